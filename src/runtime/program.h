@@ -1,0 +1,30 @@
+// Start-up and end of one program of the chain.
+#pragma once
+
+#include <string_view>
+
+#include "runtime/segment.h"
+
+namespace pp {
+
+using ProgramBody = void (*)();
+
+// The console descriptor handed on by the program before, or -1.
+int inheritedConsole();
+
+// Runs one program of the chain on the console `fd`: records its name in the
+// chain, runs the body and ends the chain when the body returns. A program
+// started without a console (fd -1) says that `pawns` starts it and returns 2.
+int runProgram(int fd, std::string_view name, ProgramBody body);
+
+// Unit tests: run the services of this process against `segment`. Waiting for
+// a key with none queued, a hand-over and the end of the program then throw
+// ProgramStop instead of blocking, exec'ing or exiting.
+void attachInProcess(Segment* segment);
+
+struct ProgramStop {
+  enum class Kind { NoKeyQueued, ChainTo, End, Error } kind;
+  std::string next_program;  // ChainTo: upper-case name
+};
+
+}  // namespace pp

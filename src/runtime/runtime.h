@@ -1,0 +1,96 @@
+// The run-time services every program uses to reach the screen, keyboard,
+// speaker, the settings file and the hand-over. Game code includes only this
+// header (and game_record.h); the console behind it is a window or the test
+// console.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/game_record.h"
+
+namespace pp {
+
+enum class ScreenMode : std::uint8_t { Text = 0, Graphics = 1 };
+
+// The one game state record of the running system.
+GameRecord& record();
+
+// Screen. Graphics mode is 640 x 200 pixels with the 80 x 25 text grid on
+// 8 x 8 cells; text mode is 80 x 25 cells. Selecting the mode in use keeps
+// the picture; selecting the other mode clears it.
+void setScreenMode(ScreenMode mode);
+void clearScreen();
+void locate(int row, int column);
+// Colours 0 to 15; in text mode a foreground of 16 to 31 is colour n - 16,
+// blinking.
+void setColor(int foreground, int background);
+void printText(std::string_view text);    // then ends the line
+void printInline(std::string_view text);  // cursor stays after the text
+void printNumber(int n);                  // " 7 " or "-7 "
+
+// Drawing in graphics mode; corners inclusive. A colour of -1 means the
+// current foreground.
+void drawLine(int x1, int y1, int x2, int y2, int colour = -1);
+void drawBox(int x1, int y1, int x2, int y2, int colour = -1);
+void fillBox(int x1, int y1, int x2, int y2, int colour = -1);
+void setPixel(int x, int y, int colour);
+// Horizontal radius; the vertical radius is radius x 5/12.
+void drawCircle(int x, int y, int radius, int colour);
+void floodFill(int x, int y, int paint, int border);
+
+// Speaker: frequency in Hz, duration in clock ticks of 1/18.2 s. Waits until
+// the tones before it have sounded, then queues its own and returns.
+void playTone(double frequency_hz, double duration_ticks);
+
+// Keyboard. A key is one character ("\x1b" for Escape, "\r" for Enter,
+// "\b" for Backspace) or, for a key that is no character, "\0" and a scan
+// code. pollKey does not wait; waitKey sleeps until a key comes.
+std::string pollKey();
+std::string waitKey();
+// Line input echoed at the cursor in the current colour. At most max_chars
+// characters are taken, so the echo never runs past the caller's last column;
+// Backspace deletes, Enter ends.
+std::string inputLine(int max_chars);
+// A whole number typed as a line; a text that is no whole number gives 0.
+int inputNumber(int max_chars);
+
+// Random numbers.
+double randomFraction();  // uniform in [0, 1)
+void reseedFromClock();
+
+enum class Counter { Real, Integer32 };
+// n passes of an empty counting loop: sleeps, never spins.
+void busyWait(long n, Counter counter = Counter::Real);
+
+// One sequential text file in the current directory.
+enum class FileMode { Read, Write };
+struct TextFile {
+  std::string name;
+  FileMode mode = FileMode::Read;
+  std::string content;  // what was read, or what is to be written
+  std::size_t position = 0;
+};
+// Reading: nullopt when the file cannot be read (errno is kept). Writing:
+// always a handle; the file is replaced only when closeFile succeeds.
+std::optional<TextFile> openFile(std::string_view name, FileMode mode);
+// The next decimal number, skipping blanks, commas and line breaks. nullopt at
+// the end of the file or when the next item is no number.
+std::optional<long> readNumber(TextFile& file);
+void writeNumbers(TextFile& file, int a, int b);  // "a,b\r\n"
+// Writing goes to a temporary file renamed over the old one, so a crash never
+// leaves a half-written file. Returns false (errno kept) on failure.
+bool closeFile(TextFile& file);
+
+// Hand-over: ends this program and starts "PAWNS" or "HOPPER1" to "HOPPER4";
+// the record and the picture stay as they are.
+[[noreturn]] void chainTo(std::string_view program);
+// Ends the chain: back to the operating system.
+[[noreturn]] void endProgram();
+// The run-time's error report: printed to standard error and on the screen,
+// then the chain ends with a failure status.
+[[noreturn]] void stopWithError(std::string_view report);
+
+}  // namespace pp
