@@ -1,0 +1,24 @@
+#include "pawns/move_check.h"
+
+#include "runtime/runtime.h"
+
+namespace pp {
+namespace {
+
+constexpr int kEntrySquare = 5;
+constexpr int kLastTarget = 49;
+
+}  // namespace
+
+bool checkMoveAvailable() {
+  const GameRecord& game = record();
+  bool any_in_reach = false;
+  for (int letter = 0; letter < 4; ++letter) {
+    const int position = game.piecePosition[pieceIndex(game.currentPlayer, letter)];
+    if (position < kEntrySquare) return true;
+    if (game.diceValue + position <= kLastTarget) any_in_reach = true;
+  }
+  return any_in_reach;
+}
+
+}  // namespace pp

@@ -1,0 +1,94 @@
+#include "pawns/player_setup.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "pawns/dialogue.h"
+#include "runtime/runtime.h"
+#include "shared/colours.h"
+#include "shared/panel.h"
+
+namespace pp {
+namespace {
+
+constexpr int kCountRow = 22;
+constexpr int kCountColumn = 13;
+constexpr int kNameRow = 20;
+constexpr int kNameColumn = 10;
+constexpr std::size_t kLongestName = 9;
+constexpr int kPlayerListFirstRow = 8;
+constexpr int kPlayerListColumn = 12;
+
+constexpr std::array<std::string_view, 4> kOrdinalLines{
+    " THE 1ST PLAYER'S ",
+    " THE 2ND PLAYER'S ",
+    " THE 3RD PLAYER'S ",
+    " THE 4TH PLAYER'S ",
+};
+
+bool isPlayerCount(int n) {
+  return n >= 2 && n <= 4;
+}
+
+void showNamePrompt() {
+  printAt(kNameRow, 3, 7, " NOW: (         ) ");
+  printAt(kNameRow, 9, 4, "(         )");
+  printAt(22, 3, 4, " THE NAME CAN NOT ");
+  printAt(23, 3, 4, " EXCEED 9 LETTERS ");
+}
+
+void askPlayerName(int player) {
+  printAt(14, 3, 7, " PLEASE ENTER THE ");
+  printAt(16, 3, 7, kOrdinalLines[player - 1]);
+  printAt(18, 3, 7, "    FIRST NAME    ");
+  promptBeep();
+  RecordText& name = record().playerName[player - 1];
+  for (;;) {
+    showNamePrompt();
+    locate(kNameRow, kNameColumn);
+    setColor(15, 0);
+    name.assign(inputLine(maxCharsFrom(kNameColumn)));
+    if (name.length >= 1 && name.length <= kLongestName) return;
+    errorTone();
+  }
+}
+
+void showPlayerList() {
+  for (int player = 1; player <= 4; ++player) {
+    printAt(kPlayerListFirstRow + player - 1, kPlayerListColumn, playerColour(player),
+            upperCased(record().playerName[player - 1].str()));
+  }
+}
+
+}  // namespace
+
+void askPlayerCount() {
+  printAt(15, 3, 10, " HOW MANY PLAYERS ");
+  printAt(17, 3, 10, " WILL BE PLAYING? ");
+  printAt(20, 3, 10, " PLEASE ENTER 2-4 ");
+  promptBeep();
+  for (;;) {
+    printAt(kCountRow, 3, 10, "     NOW:         ");
+    locate(kCountRow, kCountColumn);
+    setColor(14, 0);
+    // Checked before it is stored, so a large number cannot wrap into range.
+    const int count = inputNumber(maxCharsFrom(kCountColumn));
+    if (isPlayerCount(count)) {
+      record().playerCount = static_cast<std::int16_t>(count);
+      clearPanel();
+      return;
+    }
+    errorTone();
+  }
+}
+
+void askPlayerNames() {
+  const int count = std::min<int>(record().playerCount, 4);
+  for (int player = 1; player <= count; ++player) askPlayerName(player);
+  clearPanel();
+  showPlayerList();
+}
+
+}  // namespace pp

@@ -1,0 +1,103 @@
+#include "pawns/settings.h"
+
+#include <array>
+#include <string>
+
+#include "pawns/dialogue.h"
+#include "pawns/speed_file.h"
+#include "runtime/runtime.h"
+#include "shared/panel.h"
+
+namespace pp {
+namespace {
+
+struct SpeedChoice {
+  char choice;
+  DiceSpeed speed;
+};
+
+// speedB is always one and a half times speedA.
+constexpr std::array<SpeedChoice, 7> kSpeedChoices{{
+    {'A', {100, 150}},
+    {'B', {200, 300}},
+    {'C', {300, 450}},
+    {'D', {400, 600}},
+    {'E', {500, 750}},
+    {'F', {600, 900}},
+    {'G', {700, 1050}},
+}};
+
+constexpr int kSpeedEntryRow = 22;
+constexpr int kSpeedEntryColumn = 17;
+
+void showSpeedScreen() {
+  printAt(14, 3, 10, " TO SET THE SPEED ");
+  printAt(16, 3, 10, "  OF SHAKEN DICE  ");
+  printAt(18, 3, 10, "   A -  FASTEST   ");
+  printAt(18, 8, 14, "-");
+  printAt(20, 3, 10, "   G -  SLOWEST   ");
+  printAt(20, 8, 14, "-");
+  printAt(22, 3, 10, "   ENTER A-G:     ");
+}
+
+DiceSpeed askSpeedChoice() {
+  for (;;) {
+    locate(kSpeedEntryRow, kSpeedEntryColumn);
+    setColor(14, 0);
+    const std::string entry = upperCased(inputLine(maxCharsFrom(kSpeedEntryColumn)));
+    if (entry.empty()) continue;
+    if (entry.size() == 1) {
+      if (const auto speed = speedForChoice(entry[0])) return *speed;
+    }
+    errorTone();
+    printAt(kSpeedEntryRow, kSpeedEntryColumn, 14, "    ");
+  }
+}
+
+void showToggleScreen() {
+  printAt(14, 3, 10, "  TO TOGGLE YOUR  ");
+  printAt(16, 3, 10, "     SOUND TO     ");
+  locate(18, 3);
+  setColor(14, 7);
+  printText(record().soundOff == 0 ? "     THE  OFF     " : "      THE ON      ");
+  printAt(20, 3, 10, "     POSITION     ");
+  printAt(22, 3, 10, " (              ) ");
+  printAt(22, 5, 14, "HIT: SPACE BAR");
+}
+
+}  // namespace
+
+DiceSpeed& diceSpeed() {
+  static DiceSpeed speed = *speedForChoice('D');
+  return speed;
+}
+
+std::optional<DiceSpeed> speedForChoice(char choice) {
+  for (const auto& entry : kSpeedChoices) {
+    if (entry.choice == choice) return entry.speed;
+  }
+  return std::nullopt;
+}
+
+void setDiceSpeed() {
+  showSpeedScreen();
+  promptBeep();
+  diceSpeed() = askSpeedChoice();
+  writeSpeedFile(diceSpeed());
+}
+
+void toggleSound() {
+  showToggleScreen();
+  promptBeep();
+  waitKey();
+  record().soundToggleCount = static_cast<std::int16_t>(record().soundToggleCount + 1);
+  applySoundToggle();
+}
+
+void applySoundToggle() {
+  GameRecord& game = record();
+  if (game.soundToggleCount == 10) game.soundToggleCount = 0;
+  game.soundOff = (game.soundToggleCount % 2 == 0) ? 0 : -1;
+}
+
+}  // namespace pp

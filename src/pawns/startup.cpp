@@ -1,0 +1,80 @@
+#include "pawns/startup.h"
+
+#include <string>
+
+#include "pawns/board.h"
+#include "pawns/dialogue.h"
+#include "pawns/main_menu.h"
+#include "pawns/player_setup.h"
+#include "pawns/screens.h"
+#include "pawns/settings.h"
+#include "pawns/sounds.h"
+#include "pawns/speed_file.h"
+#include "pawns/turn.h"
+#include "pawns/winning.h"
+#include "runtime/runtime.h"
+#include "shared/panel.h"
+
+namespace pp {
+namespace {
+
+constexpr int kMoveReturned = -1;
+constexpr int kPieceCaptured = 99;
+
+void drawFreshBoard() {
+  drawBoard(diceSpeed().speed_a, diceSpeed().speed_b);
+}
+
+// The title prompt takes "S" or "I"; any other key only sounds the warning.
+void showTitleScreens() {
+  showTitleScreen();
+  for (;;) {
+    const std::string key = waitKeyUpper();
+    if (key == "S") {
+      showSharingScreen();
+      return;
+    }
+    if (key == "I") {
+      showSharingScreen();
+      showInformationScreen();
+      return;
+    }
+    errorTone();
+  }
+}
+
+// Turns follow one another until a piece is chosen; then its player's move
+// program takes over.
+[[noreturn]] void playTurns() {
+  while (playTurn() == TurnOutcome::noHandOver) {
+  }
+  GameRecord& game = record();
+  game.returnFlag = 0;
+  game.captureFlag = 0;
+  chainTo("HOPPER" + std::to_string(game.currentPlayer));
+}
+
+}  // namespace
+
+void runPawns() {
+  readSpeedFile();
+  GameRecord& game = record();
+  if (game.winnerCode > 10) {
+    // The menu returns with a new game set up: it is played on a fresh board,
+    // with no title screens and no second question for the number of players.
+    congratulate();
+    drawFreshBoard();
+    askPlayerNames();
+    playTurns();
+  }
+  if (game.captureFlag == kPieceCaptured) captureSound();
+  if (game.returnFlag != kMoveReturned) {
+    showTitleScreens();
+    drawFreshBoard();
+    mainMenu();
+    askPlayerNames();
+  }
+  playTurns();
+}
+
+}  // namespace pp

@@ -1,0 +1,121 @@
+#include "pawns/turn.h"
+
+#include <string>
+
+#include "pawns/dialogue.h"
+#include "pawns/dice.h"
+#include "pawns/move_check.h"
+#include "pawns/screens.h"
+#include "pawns/settings.h"
+#include "runtime/runtime.h"
+#include "shared/colours.h"
+#include "shared/panel.h"
+#include "shared/piece.h"
+
+namespace pp {
+namespace {
+
+constexpr int kPanelWidth = 18;
+constexpr int kPanelFirstColumn = 3;
+constexpr int kAnswerRow = 22;
+constexpr int kAnswerColumn = 17;
+
+void nextPlayer() {
+  GameRecord& game = record();
+  game.turnIndex = static_cast<std::int16_t>(game.turnIndex + 1);
+  game.currentPlayer = game.turnIndex;
+}
+
+void showTurnBox(int player_colour, int text_colour) {
+  const std::string name = upperCased(record().playerName[record().currentPlayer - 1].str());
+  printAt(14, nameColumn(name), player_colour, name);
+  printAt(16, 3, text_colour, "  READY TO PLAY  ");
+  printAt(18, 3, text_colour, " PRESS SPACE BAR ");
+  printAt(20, 3, text_colour, "  TO SHAKE DICE  ");
+  printAt(22, 3, text_colour, "                 ");
+  printAt(23, 3, text_colour, "  (           )  ");
+  printAt(23, 6, player_colour, "ESC TO QUIT");
+}
+
+void waitForShake() {
+  if (waitKey() == "\x1b") showEndScreen();
+}
+
+void shakeNewDice() {
+  // Removes the dice of the previous shake.
+  fillBox(377, 90, 455, 108, 0);
+  const DiceRoll roll = shakeDice(diceSpeed().speed_a, diceSpeed().speed_b);
+  record().diceValue = static_cast<std::int16_t>(roll.first + roll.second);
+}
+
+void showNoMove() {
+  printAt(15, 3, 4, "   YOU CAN NOT   ");
+  printAt(17, 3, 4, "   MAKE A MOVE   ");
+  printAt(20, 3, 7, " PRESS SPACE BAR ");
+  printAt(22, 3, 7, "   TO CONTINUE   ");
+  errorTone();
+  waitKey();
+  clearPanel();
+}
+
+void showChoicePrompt(int player_colour, int text_colour) {
+  printAt(kAnswerRow, 4, text_colour, " A - D or P      ");
+  printAt(kAnswerRow, 7, player_colour, "-");
+  printAt(kAnswerRow, 11, player_colour, "or");
+}
+
+bool isPieceLetter(const RecordText& entry) {
+  return entry == "A" || entry == "B" || entry == "C" || entry == "D";
+}
+
+TurnOutcome askPieceChoice(int player_colour) {
+  RecordText& choice = record().chosenPiece;
+  for (;;) {
+    locate(kAnswerRow, kAnswerColumn);
+    setColor(player_colour, 0);
+    choice.assign(inputLine(maxCharsFrom(kAnswerColumn)));
+    choice.assign(upperCased(choice.str()));
+    if (isPieceLetter(choice)) {
+      clearPanel();
+      return TurnOutcome::pieceChosen;
+    }
+    if (choice == "P") {
+      clearPanel();
+      return TurnOutcome::noHandOver;
+    }
+    errorTone();
+    printAt(kAnswerRow, kAnswerColumn, player_colour, "    ");
+  }
+}
+
+}  // namespace
+
+int nameColumn(std::string_view name) {
+  int length = static_cast<int>(name.size());
+  if (length % 2 == 1) ++length;
+  return (kPanelWidth - length) / 2 + kPanelFirstColumn;
+}
+
+TurnOutcome playTurn() {
+  GameRecord& game = record();
+  nextPlayer();
+  const int player_colour = playerColour(game.currentPlayer);
+  const int text_colour = textColour(game.currentPlayer);
+  showTurnBox(player_colour, text_colour);
+  promptBeep();
+  // Also ends a rotation that a damaged record left beyond the player count.
+  if (game.turnIndex >= game.playerCount) game.turnIndex = 0;
+
+  waitForShake();
+  clearPanel();
+  shakeNewDice();
+  if (!checkMoveAvailable()) {
+    showNoMove();
+    return TurnOutcome::noHandOver;
+  }
+  showPieceChoice(game.diceValue, player_colour, text_colour);
+  showChoicePrompt(player_colour, text_colour);
+  return askPieceChoice(player_colour);
+}
+
+}  // namespace pp
