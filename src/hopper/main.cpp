@@ -1,1 +1,13 @@
-int main() { return 0; }
+#include "hopper/move_flow.h"
+#include "hopper/players.h"
+#include "runtime/program.h"
+
+namespace {
+
+constexpr char kProgramName[] = {'H', 'O', 'P', 'P', 'E', 'R', '0' + pp::kPlayer, '\0'};
+
+}  // namespace
+
+int main() {
+  return pp::runProgram(pp::inheritedConsole(), kProgramName, pp::runHopper);
+}

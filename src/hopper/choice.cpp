@@ -1,0 +1,139 @@
+#include "hopper/choice.h"
+
+#include <cctype>
+#include <string>
+
+#include "hopper/track.h"
+#include "runtime/runtime.h"
+#include "shared/colours.h"
+#include "shared/panel.h"
+#include "shared/piece.h"
+
+namespace pp {
+namespace {
+
+constexpr int kLowestDice = 2;
+constexpr int kHighestDice = 12;
+
+struct PanelLine {
+  int row;
+  int colour;
+  const char* text;
+};
+
+constexpr PanelLine kRefusal[] = {
+    {14, 13, " YOU CAN NOT MOVE "}, {16, 13, "  TO THAT SQUARE  "}, {18, 9, "   CHECK IT OUT   "},
+    {20, 9, " AND THEN HIT THE "},  {22, 9, "     SPACEBAR     "},
+};
+constexpr int kRefusalColumn = 3;
+
+constexpr int kPromptRow = 22;
+constexpr int kAnswerColumn = 17;
+// The answer stops at column 20, the panel's last.
+constexpr int kAnswerChars = 21 - kAnswerColumn;
+
+bool anotherOwnPieceAt(int letter, int position) {
+  for (int other = 0; other < kLetters; ++other) {
+    if (other != letter && ownPosition(other) == position) return true;
+  }
+  return false;
+}
+
+// A record no main program hands over (a dice value out of range, a piece at
+// a position it can never stand at, a full home) moves nothing.
+bool isPossibleMove(int letter, int target) {
+  const int dice = record().diceValue;
+  if (dice < kLowestDice || dice > kHighestDice) return false;
+  if (!isStandingPosition(ownPosition(letter))) return false;
+  return target <= kEntryAfterLap || homeHasRoom();
+}
+
+bool refused(int letter) {
+  const int target = ownPosition(letter) + record().diceValue;
+  if (!isPossibleMove(letter, target)) return true;
+  if (anotherOwnPieceAt(letter, target) || target > kLastLaneSquareIn) return true;
+  // On the way in, lane square 50 - k is the square an own piece on the way
+  // out stands at as k; 45 and 5 are both the entry square.
+  for (int k = 1; k <= 5; ++k) {
+    if (target == 50 - k && anotherOwnPieceAt(letter, k)) return true;
+  }
+  return false;
+}
+
+bool anyPieceCanMove() {
+  for (int letter = 0; letter < kLetters; ++letter) {
+    if (canMove(letter)) return true;
+  }
+  return false;
+}
+
+int dialoguePlayer() {
+  const int player = record().currentPlayer;
+  return player >= 1 && player <= kPlayers ? player : kPlayer;
+}
+
+void showRefusal() {
+  clearPanel();
+  for (const PanelLine& line : kRefusal) {
+    locate(line.row, kRefusalColumn);
+    setColor(line.colour, 0);
+    printText(line.text);
+  }
+  errorTone();
+  waitKey();
+  clearPanel();
+}
+
+std::string upperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+void readChoice(int player_colour) {
+  GameRecord& game = record();
+  for (;;) {
+    locate(kPromptRow, kAnswerColumn);
+    setColor(player_colour, 0);
+    game.chosenPiece.assign(upperCase(inputLine(kAnswerChars)));
+    if (letterIndex(game.chosenPiece.str()) >= 0) return;
+    errorTone();
+    locate(kPromptRow, kAnswerColumn);
+    setColor(player_colour, 0);
+    printText("    ");
+  }
+}
+
+}  // namespace
+
+bool canMove(int letter) {
+  return !refused(letter);
+}
+
+bool checkChoice() {
+  for (;;) {
+    const int letter = letterIndex(record().chosenPiece.str());
+    if (letter >= 0 && canMove(letter)) return true;
+    // With no piece to choose the dialogue would never end.
+    if (!anyPieceCanMove()) {
+      showRefusal();
+      return false;
+    }
+    askAgain();
+  }
+}
+
+void askAgain() {
+  showRefusal();
+  const int player = dialoguePlayer();
+  const int player_colour = playerColour(player);
+  const int text_colour = textColour(player);
+  showPieceChoice(record().diceValue, player_colour, text_colour);
+  locate(kPromptRow, 4);
+  setColor(text_colour, 0);
+  printText("  ENTER A-D:     ");
+  promptBeep();
+  readChoice(player_colour);
+  clearPanel();
+}
+
+}  // namespace pp

@@ -1,0 +1,9 @@
+// One move of the own player's piece, from the hand-over to the move program
+// to the hand-over back to the main program.
+#pragma once
+
+namespace pp {
+
+void runHopper();
+
+}  // namespace pp
