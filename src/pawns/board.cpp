@@ -1,0 +1,159 @@
+#include "pawns/board.h"
+
+#include <array>
+
+#include "pawns/board_layout.h"
+#include "pawns/dice.h"
+#include "runtime/runtime.h"
+#include "shared/colours.h"
+#include "shared/piece.h"
+
+namespace pp {
+namespace {
+
+using board::GridPart;
+using board::Rect;
+
+constexpr int kGreen = 2;
+constexpr int kRed = 4;
+constexpr int kMagenta = 5;
+constexpr int kBrown = 6;
+constexpr int kLightGrey = 7;
+constexpr int kWhite = 15;
+
+constexpr char kPieceLetters[] = {'A', 'B', 'C', 'D'};
+
+// Its left and right sides come out two pixels thick.
+void drawDoubleBox(const Rect& box, int colour) {
+  drawBox(box.x1, box.y1, box.x2, box.y2, colour);
+  drawBox(box.x1 + 1, box.y1, box.x2 - 1, box.y2, colour);
+}
+
+void fillRect(const Rect& box, int colour) {
+  fillBox(box.x1, box.y1, box.x2, box.y2, colour);
+}
+
+void drawGridPart(const GridPart& part) {
+  const Rect& at = part.at;
+  switch (part.stroke) {
+    case board::GridStroke::Line:
+      drawLine(at.x1, at.y1, at.x2, at.y2, kBrown);
+      break;
+    case board::GridStroke::DoubleBox:
+      drawDoubleBox(at, kBrown);
+      break;
+    case board::GridStroke::DoubleVertical:
+      drawLine(at.x1, at.y1, at.x1, at.y2, kBrown);
+      drawLine(at.x1 + 1, at.y1, at.x1 + 1, at.y2, kBrown);
+      break;
+  }
+}
+
+void drawSidePanelFrames() {
+  drawDoubleBox({4, 9, 171, 189}, kGreen);
+  drawDoubleBox({8, 11, 167, 187}, kBrown);
+}
+
+void drawTitlePlate() {
+  fillBox(12, 13, 163, 42, kLightGrey);
+  fillBox(20, 16, 155, 39, kMagenta);
+  fillBox(29, 20, 146, 35, 0);
+  locate(4, 6);
+  setColor(9, 0);
+  printText("PAWNS-PARADE");
+}
+
+void drawSeparator(const board::Separator& bar) {
+  const int top = bar.top_y;
+  for (const int x : {8, 9, 167, 166}) {
+    drawLine(x, top + 1, x, bar.verticals_bottom_y, kGreen);
+  }
+  drawLine(8, top, 167, top, kBrown);
+  drawBox(8, top + 1, 167, top + 3, kGreen);
+  drawLine(10, top + 4, 165, top + 4, 0);
+  drawBox(8, top + 5, 167, top + 7, kGreen);
+  drawLine(8, top + 8, 167, top + 8, kBrown);
+}
+
+void drawPlayerLabels() {
+  constexpr std::array<const char*, 4> kLabels{"Player 1 ", "Player 2 ", "Player 3 ", "Player 4 "};
+  for (int player = 1; player <= 4; ++player) {
+    locate(7 + player, 3);
+    setColor(playerColour(player), 0);
+    printText(kLabels[player - 1]);
+  }
+}
+
+void drawBoardSide(const board::BoardSide& side) {
+  for (const GridPart& part : side.lane_grid) {
+    drawGridPart(part);
+  }
+  for (const GridPart& part : side.ring_grid) {
+    drawGridPart(part);
+  }
+  const int colour = playerColour(side.player);
+  for (const Rect& square : side.lane_squares) {
+    drawDoubleBox(square, colour);
+  }
+  for (const Rect& square : side.ring_squares) {
+    drawDoubleBox(square, colour);
+  }
+}
+
+void drawHomeArea(const board::HomeArea& home) {
+  const int colour = playerColour(home.player);
+  fillRect(home.rim, kBrown);
+  fillRect(home.interior, 0);
+  drawBox(home.frame.x1, home.frame.y1, home.frame.x2, home.frame.y2, colour);
+  for (const int x : home.inner_lines_x) {
+    drawLine(x, home.frame.y1, x, home.frame.y2, colour);
+  }
+}
+
+void drawStartArea(const board::StartArea& start) {
+  const int colour = playerColour(start.player);
+  fillRect(start.rim, kBrown);
+  fillRect(start.interior, 0);
+  for (int letter = 0; letter < 4; ++letter) {
+    const board::Point& spot = start.start_spots[letter];
+    drawPiece(spot.x, spot.y, colour, kPieceLetters[letter]);
+  }
+}
+
+// Drawn after the green fill: its white rim is no border for the fill.
+void drawDiceBox() {
+  fillRect(board::kDiceBox, kWhite);
+  fillBox(372, 88, 460, 110, 0);
+  drawBox(375, 89, 457, 109, kRed);
+  drawLine(376, 89, 376, 109, kRed);
+  drawLine(456, 89, 456, 109, kRed);
+}
+
+}  // namespace
+
+void drawBoard(int speed_a, int speed_b) {
+  setScreenMode(ScreenMode::Graphics);
+  clearScreen();
+  drawSidePanelFrames();
+  drawTitlePlate();
+  drawSeparator(board::kSeparators[0]);
+  drawPlayerLabels();
+  drawSeparator(board::kSeparators[1]);
+  drawDoubleBox(board::kBoardFrame, kGreen);
+  for (const board::BoardSide& side : board::kBoardSides) {
+    drawBoardSide(side);
+  }
+  for (const board::HomeArea& home : board::kHomeAreas) {
+    drawHomeArea(home);
+  }
+  for (const board::StartArea& start : board::kStartAreas) {
+    drawStartArea(start);
+  }
+  // Everything inside the ring that no brown line encloses turns green.
+  floodFill(board::kInteriorFillStart.x, board::kInteriorFillStart.y, kGreen, kBrown);
+  drawDiceBox();
+  // Only to show two dice on the fresh board: the values are dropped.
+  shakeDice(speed_a, speed_b);
+}
+
+}  // namespace pp

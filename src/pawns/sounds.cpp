@@ -1,0 +1,46 @@
+#include "pawns/sounds.h"
+
+#include "runtime/runtime.h"
+
+namespace pp {
+namespace {
+
+bool soundIsOn() {
+  return record().soundOff == 0;
+}
+
+}  // namespace
+
+void captureSound() {
+  if (!soundIsOn()) {
+    return;
+  }
+  playTone(65, 10);
+  busyWait(100, Counter::Real);
+  playTone(40, 20);
+  busyWait(75000, Counter::Integer32);
+}
+
+void shakeSound(int first_delay, int second_delay) {
+  if (!soundIsOn()) {
+    return;
+  }
+  for (int chirp = 0; chirp < 4; ++chirp) {
+    playTone(13000, 1);
+    busyWait(first_delay, Counter::Real);
+    playTone(15000, 2);
+    busyWait(second_delay, Counter::Real);
+  }
+}
+
+void rollSound() {
+  if (!soundIsOn()) {
+    return;
+  }
+  // A rising sweep whose tones get shorter as they get higher: 550 to 2080 Hz.
+  for (int frequency_hz = 550; frequency_hz <= 2100; frequency_hz += 30) {
+    playTone(frequency_hz, 150.0 / frequency_hz);
+  }
+}
+
+}  // namespace pp

@@ -1,0 +1,41 @@
+#include "shared/colours.h"
+
+#include <array>
+#include <string>
+
+#include "runtime/runtime.h"
+
+namespace pp {
+namespace {
+
+struct PlayerColours {
+  int piece;
+  int text;
+};
+
+// By player number 1 to 4.
+constexpr std::array<PlayerColours, 4> kPlayerColours{{
+    {14, 10},
+    {10, 14},
+    {9, 13},
+    {13, 9},
+}};
+
+const PlayerColours& coloursOf(int player) {
+  if (player < 1 || player > 4) {
+    stopWithError("player number " + std::to_string(player) + " is not 1 to 4");
+  }
+  return kPlayerColours[player - 1];
+}
+
+}  // namespace
+
+int playerColour(int player) {
+  return coloursOf(player).piece;
+}
+
+int textColour(int player) {
+  return coloursOf(player).text;
+}
+
+}  // namespace pp
