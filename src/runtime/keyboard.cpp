@@ -1,0 +1,103 @@
+// The keyboard: keys queued by the console, waiting without spinning, and
+// line input.
+#include <cctype>
+#include <charconv>
+#include <string>
+
+#include "runtime/internal.h"
+#include "runtime/program.h"
+
+namespace pp {
+namespace {
+
+using detail::seg;
+
+bool takeKey(std::string& key) {
+  Segment& s = seg();
+  const std::uint32_t head = s.key_head.load();
+  if (head == s.key_tail.load()) return false;
+  const KeyCode code = s.keys[head % Segment::kKeyQueueSize];
+  s.key_head.store(head + 1);
+  key.assign(code.bytes, code.length == 2 ? 2 : 1);
+  return true;
+}
+
+void announceWaiting(bool waiting) {
+  Segment& s = seg();
+  s.waiting_for_key.store(waiting ? 1 : 0);
+  s.state_signal.fetch_add(1);
+  futexWakeAll(s.state_signal);
+}
+
+}  // namespace
+
+std::string pollKey() {
+  std::string key;
+  takeKey(key);
+  return key;
+}
+
+std::string waitKey() {
+  Segment& s = seg();
+  std::string key;
+  for (;;) {
+    const std::uint32_t seen = s.key_signal.load();
+    if (takeKey(key)) return key;
+    if (detail::inProcess()) throw ProgramStop{ProgramStop::Kind::NoKeyQueued, {}, {}};
+    announceWaiting(true);
+    futexWait(s.key_signal, seen);
+    // The flag goes down before the key is taken, so the console never sees
+    // "waiting" with an empty queue while a key is being handled.
+    announceWaiting(false);
+  }
+}
+
+std::string inputLine(int max_chars) {
+  Segment& s = seg();
+  std::string line;
+  s.cursor_shown.store(1);
+  detail::touchVideo();
+  for (;;) {
+    std::string key;
+    try {
+      key = waitKey();
+    } catch (...) {
+      s.cursor_shown.store(0);
+      throw;
+    }
+    const auto c = static_cast<unsigned char>(key[0]);
+    if (key.size() != 1) continue;  // a key that is no character
+    if (c == '\r') break;
+    if (c == '\b') {
+      if (line.empty()) continue;
+      line.pop_back();
+      s.cursor_column = static_cast<std::int8_t>(s.cursor_column - 1);
+      printInline(" ");
+      s.cursor_column = static_cast<std::int8_t>(s.cursor_column - 1);
+      continue;
+    }
+    if (c < 32 || c == 127 || static_cast<int>(line.size()) >= max_chars) continue;
+    line.push_back(static_cast<char>(c));
+    printInline(key);
+  }
+  s.cursor_shown.store(0);
+  detail::touchVideo();
+  return line;
+}
+
+int inputNumber(int max_chars) {
+  const std::string line = inputLine(max_chars);
+  std::size_t begin = line.find_first_not_of(' ');
+  std::size_t end = line.find_last_not_of(' ');
+  if (begin == std::string::npos) return 0;
+  std::string_view digits(line.data() + begin, end - begin + 1);
+  if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
+  int value = 0;
+  const auto [rest, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  // The record keeps 16-bit numbers; a larger one is no number it can hold.
+  if (error != std::errc() || rest != digits.data() + digits.size()) return 0;
+  if (value < -32768 || value > 32767) return 0;
+  return value;
+}
+
+}  // namespace pp

@@ -25,6 +25,7 @@ void attachInProcess(Segment* segment);
 struct ProgramStop {
   enum class Kind { NoKeyQueued, ChainTo, End, Error } kind;
   std::string next_program;  // ChainTo: upper-case name
+  std::string report;        // Error: the run-time's error report
 };
 
 }  // namespace pp

@@ -54,7 +54,8 @@ std::string waitKey();
 // characters are taken, so the echo never runs past the caller's last column;
 // Backspace deletes, Enter ends.
 std::string inputLine(int max_chars);
-// A whole number typed as a line; a text that is no whole number gives 0.
+// A whole number typed as a line; a text that is no whole number (or none a
+// 16-bit field can hold) gives 0.
 int inputNumber(int max_chars);
 
 // Random numbers.

@@ -1,0 +1,13 @@
+// Code page 437: the character set of the screens.
+#pragma once
+
+#include <cstdint>
+
+namespace pp {
+
+// The Unicode code point of a code page 437 character.
+char32_t cp437ToUnicode(std::uint8_t code);
+// The code page 437 character of a code point, or -1 when it has none.
+int unicodeToCp437(char32_t code_point);
+
+}  // namespace pp
