@@ -87,9 +87,14 @@ bool TestConsole::reapChild(bool wait) {
 
 TestConsole::State TestConsole::runUntilIdle(int timeout_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  if (segment_->held.exchange(0)) {
+    segment_->release_signal.fetch_add(1);
+    futexWakeAll(segment_->release_signal);
+  }
   for (;;) {
     const std::uint32_t seen = segment_->state_signal.load();
     if (reapChild(false)) return State::Ended;
+    if (segment_->held.load()) return State::ProgramStarted;
     if (segment_->waiting_for_key.load() && segment_->key_head.load() == segment_->key_tail.load())
       return State::WaitingForKey;
     if (std::chrono::steady_clock::now() > deadline) {

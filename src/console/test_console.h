@@ -39,11 +39,13 @@ class TestConsole {
   void pressEscape();
   void pressNonCharacterKey(std::uint8_t scan_code = 0x3B);  // F1 by default
 
-  enum class State { WaitingForKey, Ended };
+  enum class State { WaitingForKey, Ended, ProgramStarted };
   // Runs the program (and whatever it hands over to) until it waits for a key
-  // with none queued, or the chain ends. A program that does neither within
+  // with none queued, or the chain ends; with holdAtEachStart, also at the
+  // start of each program, before it has done anything. A program that does neither within
   // `timeout_ms` of real time fails the test (it hangs or spins).
   State runUntilIdle(int timeout_ms = 20000);
+  void holdAtEachStart(bool hold) { segment_->hold_at_start.store(hold ? 1 : 0); }
   bool ended() const;
   int exitStatus() const;  // of the chain, once ended
   std::string errorReport() const;

@@ -68,6 +68,16 @@ void recordProgramStart(std::string_view name) {
   s.chain_length.store(n + 1);
 }
 
+void holdIfAsked() {
+  Segment& s = *g_segment;
+  if (!s.hold_at_start.load()) return;
+  s.held.store(1);
+  s.state_signal.fetch_add(1);
+  futexWakeAll(s.state_signal);
+  for (std::uint32_t seen = s.release_signal.load(); s.held.load(); seen = s.release_signal.load())
+    futexWait(s.release_signal, seen);
+}
+
 [[noreturn]] void finishChain(int status) {
   Segment& s = *g_segment;
   s.chain_status = status;
@@ -126,6 +136,7 @@ int runProgram(int fd, std::string_view name, ProgramBody body) {
   }
   g_fd = fd;
   recordProgramStart(upper(name));
+  holdIfAsked();
   body();
   endProgram();
 }

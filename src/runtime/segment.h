@@ -93,6 +93,11 @@ struct Segment {
   std::atomic<std::uint32_t> state_signal;
   std::atomic<std::uint32_t> chain_length;
   ProgramName chain_log[kChainLogSize];
+  // A test may hold each program at its start, to look at the record as the
+  // hand-over left it.
+  std::atomic<std::uint32_t> hold_at_start;
+  std::atomic<std::uint32_t> held;
+  std::atomic<std::uint32_t> release_signal;
   std::atomic<std::uint8_t> chain_ended;
   std::int32_t chain_status;
   char error_report[2048];

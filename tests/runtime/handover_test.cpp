@@ -47,6 +47,22 @@ TEST(HandOver, KeepsEveryFieldOfTheRecordAndThePicture) {
   EXPECT_EQ(console.exitStatus(), 0);
 }
 
+TEST(HandOver, ATestCanHoldEachProgramAtItsStart) {
+  TestConsole console;
+  console.holdAtEachStart(true);
+  console.startExecutable(kPrograms + "/pawns");
+  ASSERT_EQ(console.runUntilIdle(), TestConsole::State::ProgramStarted);
+  EXPECT_EQ(console.running(), "PAWNS");
+  EXPECT_EQ(console.record().diceValue, 0);
+  ASSERT_EQ(console.runUntilIdle(), TestConsole::State::ProgramStarted);
+  EXPECT_EQ(console.running(), "HOPPER1");
+  EXPECT_EQ(console.record().diceValue, 12);
+  EXPECT_EQ(console.record().returnFlag, 0);
+  ASSERT_EQ(console.runUntilIdle(), TestConsole::State::ProgramStarted);
+  EXPECT_EQ(console.record().returnFlag, -1);
+  EXPECT_EQ(console.runUntilIdle(), TestConsole::State::WaitingForKey);
+}
+
 int runByHand(const std::string& program) {
   const std::string command = "env -u PAWNS_CONSOLE_FD " + program + " 2>/dev/null";
   const int status = std::system(command.c_str());
