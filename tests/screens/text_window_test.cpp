@@ -43,6 +43,9 @@ class TextWindow : public ::testing::Test {
   void SetUp() override {
     tc.attachHere();
     setScreenMode(ScreenMode::Text);
+    blank();
+  }
+  static void blank() {
     setColor(7, 0);
     clearScreen();
   }
@@ -61,7 +64,7 @@ TEST_F(TextWindow, BorderStyleTwoIsDoubleLineAnyOtherSingle) {
   } cases[] = {{2, kDouble}, {1, kSingle}, {0, kSingle}, {3, kSingle}, {-2, kSingle}};
   for (const auto& [border_style, frame] : cases) {
     SCOPED_TRACE(border_style);
-    clearScreen();
+    blank();
     // The information screen's window: rows 4 to 20, columns 6 to 75, no
     // shadow although shadow colours are given.
     drawTextWindow(4, 6, 70, 18, 0, 7, 1, 7, border_style, 0, 0);
@@ -76,7 +79,7 @@ TEST_F(TextWindow, BottomBorderCoversTheLastInteriorRow) {
   } cases[] = {{6, 5}, {3, 2}};
   for (const auto& [height, rows_drawn] : cases) {
     SCOPED_TRACE(height);
-    clearScreen();
+    blank();
     drawTextWindow(10, 20, 5, height, 14, 1, 0, 0, 1, 0, 0);
     EXPECT_TRUE(showsScreen(tc, expected(window(10, 20, 5, rows_drawn, 14, 1, kSingle))));
   }
@@ -89,7 +92,7 @@ TEST_F(TextWindow, ShadowRightAndBelowInItsShadeAndColours) {
   } cases[] = {{1, '\xB2'}, {2, '\xB1'}, {3, '\xB0'}, {4, '\xDB'}};
   for (const auto& [shade_kind, shade] : cases) {
     SCOPED_TRACE(shade_kind);
-    clearScreen();
+    blank();
     // Window rows 5 to 9, columns 10 to 17.
     drawTextWindow(5, 10, 8, 6, 15, 1, 8, 3, 2, 1, shade_kind);
     std::vector<CellRun> runs = window(5, 10, 8, 5, 15, 1, kDouble);
@@ -102,7 +105,7 @@ TEST_F(TextWindow, ShadowRightAndBelowInItsShadeAndColours) {
 TEST_F(TextWindow, ShadeKindWithoutCharacterDrawsNoShadow) {
   for (int shade_kind : {0, 5, -1}) {
     SCOPED_TRACE(shade_kind);
-    clearScreen();
+    blank();
     drawTextWindow(5, 10, 8, 6, 15, 1, 8, 3, 2, 1, shade_kind);
     EXPECT_TRUE(showsScreen(tc, expected(window(5, 10, 8, 5, 15, 1, kDouble))));
   }
