@@ -117,6 +117,13 @@ void readSpeedFile() {
     writeSpeedFile(diceSpeed());
     return;
   }
+  // A folder of that name opens but reads as nothing; it is no damaged file.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(kSpeedFileName, error)) {
+    stopWithError(fileTitle() +
+                  " cannot be read: it is not a file.\nThe dice speed is kept in a file of "
+                  "that name; remove what is there to get the default speed.");
+  }
   diceSpeed() = parseSpeedFile(*file);
   closeFile(*file);
 }

@@ -1,0 +1,113 @@
+// SPEED.DAT: what the reader takes, and every damaged file stopping pawns
+// with a report while the file stays as it was.
+#include "pawns/speed_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "pawns/settings.h"
+#include "pawns_run.h"
+#include "runtime/program.h"
+
+namespace pp::testing {
+namespace {
+
+class SpeedFileTest : public PawnsRun {};
+
+TEST_F(SpeedFileTest, DamagedFileStopsWithAReportAndIsLeftAlone) {
+  struct Case {
+    const char* what;
+    std::string content;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"empty", "", "empty"},
+      {"only blanks", " \r\n", "empty"},
+      {"one number", "400\r\n", "second number"},
+      {"three numbers", "400,600,700\r\n", "more in it than two numbers"},
+      {"other separator", "400;600\r\n", "second number"},
+      {"words", "fast\r\n", "first number"},
+      {"negative", "-1,600\r\n", "-1 is outside"},
+      {"too large", "400,40000\r\n", "40000 is outside"},
+      {"fraction", "400.5,600\r\n", "second number"},
+      {"trailing text", "400,600 slow\r\n", "more in it than two numbers"},
+      {"binary", std::string("\x01\x00\x7f\xfe", 4), "binary"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestConsole console(3);
+    putSpeedFile(c.content);
+    console.start("PAWNS", speedFilePath().parent_path().string());
+    ASSERT_EQ(console.runUntilIdle(), TestConsole::State::Ended);
+    EXPECT_NE(console.exitStatus(), 0);
+    const std::string report = console.errorReport();
+    EXPECT_NE(report.find(speedFilePath().string()), std::string::npos) << report;
+    EXPECT_NE(report.find(c.reported), std::string::npos) << report;
+    EXPECT_NE(report.find("Expected"), std::string::npos) << report;
+    EXPECT_NE(report.find("delete the file"), std::string::npos) << report;
+    EXPECT_NE(report.find("400,600"), std::string::npos) << report;
+    EXPECT_EQ(speedFileContent(), c.content);
+  }
+}
+
+TEST_F(SpeedFileTest, ReportQuotesWhatWasFound) {
+  putSpeedFile("400;600\r\n");
+  ASSERT_EQ(startPawns(), TestConsole::State::Ended);
+  EXPECT_NE(tc.errorReport().find("Found: \"400;600\\r\\n\""), std::string::npos)
+      << tc.errorReport();
+}
+
+TEST_F(SpeedFileTest, UnreadableFileStopsWithTheReason) {
+  std::filesystem::create_directory(speedFilePath());
+  ASSERT_EQ(startPawns(), TestConsole::State::Ended);
+  EXPECT_NE(tc.exitStatus(), 0);
+  EXPECT_NE(tc.errorReport().find(speedFilePath().string() + ") cannot be read"), std::string::npos)
+      << tc.errorReport();
+  EXPECT_TRUE(std::filesystem::is_directory(speedFilePath()));
+}
+
+// The reader takes the written line, blanks around the numbers and a line
+// break instead of the comma.
+TEST_F(SpeedFileTest, ReaderAcceptsTheWrittenLineAndItsVariants) {
+  struct Case {
+    const char* content;
+    DiceSpeed speed;
+  };
+  const Case cases[] = {
+      {"100,150\r\n", {100, 150}},     {"700,1050", {700, 1050}},
+      {" 300 , 450 \r\n", {300, 450}}, {"500\r\n750\r\n", {500, 750}},
+      {"0,32767\n", {0, 32767}},       {"\t200,\t300\r\n\r\n", {200, 300}},
+  };
+  tc.attachHere();
+  const auto home = std::filesystem::current_path();
+  std::filesystem::current_path(speedFilePath().parent_path());
+  for (const Case& c : cases) {
+    putSpeedFile(c.content);
+    diceSpeed() = {-1, -1};
+    readSpeedFile();
+    EXPECT_EQ(diceSpeed(), c.speed) << c.content;
+    EXPECT_EQ(speedFileContent(), c.content);
+  }
+  std::filesystem::current_path(home);
+}
+
+// What one run writes, the next run reads.
+TEST_F(SpeedFileTest, WrittenSpeedIsReadBackOnTheNextStart) {
+  startToMenu();
+  press("D");
+  typeLine("c");
+  EXPECT_EQ(speedFileContent(), "300,450\r\n");
+
+  tc.attachHere();
+  const auto home = std::filesystem::current_path();
+  std::filesystem::current_path(speedFilePath().parent_path());
+  diceSpeed() = {-1, -1};
+  readSpeedFile();
+  std::filesystem::current_path(home);
+  EXPECT_EQ(diceSpeed(), (DiceSpeed{300, 450}));
+}
+
+}  // namespace
+}  // namespace pp::testing
