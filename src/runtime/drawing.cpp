@@ -65,20 +65,22 @@ void fillBox(int x1, int y1, int x2, int y2, int colour) {
   detail::touchVideo();
 }
 
-// The outline is plotted once per column and once per row, so it stays
-// closed (8-connected) whatever the radius and holds a flood fill.
+// The outline is traced with the exact vertical radius (radius x 5/12) and
+// plotted once per column and once per row, so it stays closed (8-connected)
+// whatever the radius and holds a flood fill.
 void drawCircle(int x, int y, int radius, int colour) {
   const int c = colour & 15;
   const int rx = std::abs(radius);
-  const int ry = (rx * 5 + 6) / 12;
+  const double ry = rx * 5.0 / 12.0;
+  const int ry_rows = static_cast<int>(std::lround(ry));
   for (int dx = -rx; dx <= rx; ++dx) {
     const double t = rx == 0 ? 0.0 : static_cast<double>(dx) / rx;
     const int dy = static_cast<int>(std::lround(ry * std::sqrt(std::max(0.0, 1.0 - t * t))));
     plot(x + dx, y + dy, c);
     plot(x + dx, y - dy, c);
   }
-  for (int dy = -ry; dy <= ry; ++dy) {
-    const double t = ry == 0 ? 0.0 : static_cast<double>(dy) / ry;
+  for (int dy = -ry_rows; dy <= ry_rows; ++dy) {
+    const double t = ry == 0 ? 0.0 : dy / ry;
     const int dx = static_cast<int>(std::lround(rx * std::sqrt(std::max(0.0, 1.0 - t * t))));
     plot(x + dx, y + dy, c);
     plot(x - dx, y + dy, c);
