@@ -37,7 +37,7 @@ void rollSound() {
   if (!soundIsOn()) {
     return;
   }
-  // A rising sweep whose tones get shorter as they get higher: 550 to 2080 Hz.
+  // Steps of 30 end on 2080 Hz; 2100 itself is never played.
   for (int frequency_hz = 550; frequency_hz <= 2100; frequency_hz += 30) {
     playTone(frequency_hz, 150.0 / frequency_hz);
   }

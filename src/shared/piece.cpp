@@ -52,7 +52,11 @@ void drawStroke(int x, int y, const MarkStroke& stroke) {
 
 int letterIndex(char letter) {
   if (letter < 'A' || letter > 'D') {
-    stopWithError(std::string("piece letter '") + letter + "' is not A to D");
+    const bool printable = letter > ' ' && letter < 127;
+    stopWithError("piece letter " +
+                  (printable ? std::string(1, letter)
+                             : "code " + std::to_string(static_cast<unsigned char>(letter))) +
+                  " is not A to D");
   }
   return letter - 'A';
 }
