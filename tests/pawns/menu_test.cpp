@@ -171,6 +171,18 @@ TEST_F(MenuTest, SoundToggleScreenFlipsTheSetting) {
   EXPECT_EQ(tc.record().soundOff, 0);
   EXPECT_EQ(tc.record().soundToggleCount, 2);
   expectMenu();
+
+  // The count goes round at ten, with sound on.
+  for (int toggles = 3; toggles <= 10; ++toggles) {
+    press("S");
+    press(" ");
+  }
+  EXPECT_EQ(tc.record().soundToggleCount, 0);
+  EXPECT_EQ(tc.record().soundOff, 0);
+  press("S");
+  press(" ");
+  EXPECT_EQ(tc.record().soundToggleCount, 1);
+  EXPECT_EQ(tc.record().soundOff, -1);
 }
 
 TEST_F(MenuTest, EscapeInTheMenuEndsThroughTheEndScreen) {
