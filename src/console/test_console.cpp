@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -62,15 +63,23 @@ void TestConsole::launch(const std::string& path, const std::string& working_dir
   segment_->chain_ended.store(0);
   segment_->chain_status = 0;
   exit_status_ = -1;
-  const std::string fd_text = std::to_string(fd_);
+  // Everything the child needs is made before the fork: tests and the soak
+  // start programs from several threads, and a forked child may only call
+  // async-signal-safe functions.
+  std::vector<std::string> environment = {std::string(kConsoleFdVariable) + "=" +
+                                          std::to_string(fd_)};
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    if (std::strncmp(*variable, kConsoleFdVariable, std::strlen(kConsoleFdVariable)) != 0)
+      environment.emplace_back(*variable);
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
   child_ = fork();
   if (child_ < 0) throw std::runtime_error("fork failed");
   if (child_ == 0) {
     if (!working_dir.empty() && chdir(working_dir.c_str()) != 0) _exit(126);
-    setenv(kConsoleFdVariable, fd_text.c_str(), 1);
-    char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    execv(path.c_str(), argv);
-    std::perror(path.c_str());
+    execve(path.c_str(), argv, envp.data());
     _exit(127);
   }
 }
@@ -85,18 +94,33 @@ bool TestConsole::reapChild(bool wait) {
   return true;
 }
 
+// The flag and the queue are read apart; only when no change of the flag came
+// between the reads did the program wait, with nothing queued, all along.
+bool TestConsole::waitsWithNoKey() const {
+  const std::uint32_t changes = segment_->wait_changes.load();
+  const bool waiting = segment_->waiting_for_key.load() != 0;
+  const bool empty = segment_->key_head.load() == segment_->key_tail.load();
+  return waiting && empty && segment_->wait_changes.load() == changes;
+}
+
 TestConsole::State TestConsole::runUntilIdle(int timeout_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  if (segment_->held.exchange(0)) {
+  // Only a hold already reported is released: the next program may have
+  // reached its start since, and that start must be reported first.
+  if (hold_reported_) {
+    hold_reported_ = false;
+    segment_->held.store(0);
     segment_->release_signal.fetch_add(1);
     futexWakeAll(segment_->release_signal);
   }
   for (;;) {
     const std::uint32_t seen = segment_->state_signal.load();
     if (reapChild(false)) return State::Ended;
-    if (segment_->held.load()) return State::ProgramStarted;
-    if (segment_->waiting_for_key.load() && segment_->key_head.load() == segment_->key_tail.load())
-      return State::WaitingForKey;
+    if (segment_->held.load()) {
+      hold_reported_ = true;
+      return State::ProgramStarted;
+    }
+    if (waitsWithNoKey()) return State::WaitingForKey;
     if (std::chrono::steady_clock::now() > deadline) {
       kill(child_, SIGKILL);
       reapChild(true);

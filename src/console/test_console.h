@@ -76,12 +76,14 @@ class TestConsole {
  private:
   void launch(const std::string& path, const std::string& working_dir);
   bool reapChild(bool wait);
+  bool waitsWithNoKey() const;
 
   int fd_ = -1;
   Segment* segment_ = nullptr;
   pid_t child_ = -1;
   int exit_status_ = -1;
   std::uint64_t tones_from_ = 0;
+  bool hold_reported_ = false;
 };
 
 // The folder of the five built programs.

@@ -25,6 +25,7 @@ bool takeKey(std::string& key) {
 void announceWaiting(bool waiting) {
   Segment& s = seg();
   s.waiting_for_key.store(waiting ? 1 : 0);
+  s.wait_changes.fetch_add(1);
   s.state_signal.fetch_add(1);
   futexWakeAll(s.state_signal);
 }

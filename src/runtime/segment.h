@@ -78,6 +78,9 @@ struct Segment {
   KeyCode keys[kKeyQueueSize];
   std::atomic<std::uint32_t> key_signal;
   std::atomic<std::uint32_t> waiting_for_key;
+  // Counts every change of waiting_for_key, so a console can tell that the
+  // program waited all the time it looked at the queue.
+  std::atomic<std::uint32_t> wait_changes;
 
   // Speaker: tones to sound, pulled by the audio callback; speaker_busy_until
   // is when the last queued tone ends. The log keeps every tone played.

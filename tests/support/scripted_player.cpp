@@ -1,0 +1,272 @@
+#include "support/scripted_player.h"
+
+#include <algorithm>
+#include <set>
+
+namespace pp {
+namespace {
+
+struct PromptText {
+  Prompt prompt;
+  ScreenMode mode;
+  int row;
+  int column;
+  const char* text;
+};
+
+// Checked in this order: the first text found on screen names the prompt.
+constexpr PromptText kPromptTexts[] = {
+    {Prompt::EndScreen, ScreenMode::Text, 7, 32, "   T H E   E N D   "},
+    {Prompt::TitleChoice, ScreenMode::Text, 24, 22, "(S = START NOW"},
+    {Prompt::TitleFirstKey, ScreenMode::Text, 24, 36, "(SPACE BAR)"},
+    {Prompt::Sharing, ScreenMode::Text, 21, 34, "(HIT SPACE BAR)"},
+    {Prompt::Information, ScreenMode::Text, 23, 33, "(HIT SPACE BAR)"},
+    {Prompt::Refusal, ScreenMode::Graphics, 14, 3, " YOU CAN NOT MOVE "},
+    {Prompt::MoveChoice, ScreenMode::Graphics, 22, 4, "  ENTER A-D:"},
+    {Prompt::PieceChoice, ScreenMode::Graphics, 22, 4, " A - D or P"},
+    {Prompt::Menu, ScreenMode::Graphics, 15, 3, "  P  = PLAY GAME  "},
+    {Prompt::PlayerCount, ScreenMode::Graphics, 15, 3, " HOW MANY PLAYERS "},
+    {Prompt::PlayerName, ScreenMode::Graphics, 14, 3, " PLEASE ENTER THE "},
+    {Prompt::TurnBox, ScreenMode::Graphics, 16, 3, "  READY TO PLAY  "},
+    {Prompt::NoMove, ScreenMode::Graphics, 15, 3, "   YOU CAN NOT   "},
+    {Prompt::Congratulations, ScreenMode::Graphics, 14, 3, " CONGRATULATIONS "},
+    {Prompt::DiceSpeed, ScreenMode::Graphics, 14, 3, " TO SET THE SPEED "},
+    {Prompt::SoundToggle, ScreenMode::Graphics, 14, 3, "  TO TOGGLE YOUR  "},
+};
+
+constexpr const char* kPromptNames[] = {
+    "title first key", "title choice", "sharing", "information", "menu", "dice speed",
+    "sound toggle", "player count", "player name", "turn box", "no move", "piece choice",
+    "refusal", "move choice", "congratulations", "end screen", "unknown"};
+
+bool standingPosition(int p) { return p == 0 || (p >= 2 && p <= 45) || (p >= 50 && p <= 53); }
+
+}  // namespace
+
+const char* promptName(Prompt prompt) { return kPromptNames[static_cast<int>(prompt)]; }
+
+Prompt recognisePrompt(const TestConsole& console) {
+  for (const PromptText& p : kPromptTexts) {
+    const std::string text = p.text;
+    if (console.mode() == p.mode &&
+        console.textAt(p.row, p.column, static_cast<int>(text.size())) == text)
+      return p.prompt;
+  }
+  return Prompt::Unknown;
+}
+
+bool canMove(const GameRecord& record, int letter) {
+  const int player = record.currentPlayer;
+  const int t = record.piecePosition[pieceIndex(player, letter)] + record.diceValue;
+  if (t > 49) return false;
+  for (int other = 0; other < 4; ++other) {
+    if (other == letter) continue;
+    const int p = record.piecePosition[pieceIndex(player, other)];
+    // The home lane is crossed out as 1 to 5 and back in as 49 to 45.
+    if (p == t || (t >= 45 && p == 50 - t)) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> recordViolations(const GameRecord& record) {
+  std::vector<std::string> found;
+  int winners = 0;
+  for (int player = 1; player <= 4; ++player) {
+    std::vector<int> home;
+    std::multiset<int> standing;
+    for (int letter = 0; letter < 4; ++letter) {
+      const int p = record.piecePosition[pieceIndex(player, letter)];
+      if (!standingPosition(p))
+        found.push_back("player " + std::to_string(player) + " has a piece at " +
+                        std::to_string(p));
+      if (p >= 50) home.push_back(p);
+      if (p != 0) standing.insert(p);
+    }
+    std::sort(home.begin(), home.end());
+    const int count = record.piecesHome[player - 1];
+    if (count != static_cast<int>(home.size()))
+      found.push_back("player " + std::to_string(player) + " counts " + std::to_string(count) +
+                      " home but has " + std::to_string(home.size()));
+    for (std::size_t k = 0; k < home.size(); ++k)
+      if (home[k] != 50 + static_cast<int>(k))
+        found.push_back("player " + std::to_string(player) + " home slots not taken in order");
+    for (int p : standing)
+      if (standing.count(p) > 1)
+        found.push_back("two pieces of player " + std::to_string(player) + " at " +
+                        std::to_string(p));
+    if (home.size() == 4) {
+      ++winners;
+      if (record.winnerCode != 11 * player)
+        found.push_back("player " + std::to_string(player) + " has four home but winnerCode is " +
+                        std::to_string(record.winnerCode));
+    }
+  }
+  if (winners == 0 && record.winnerCode != 0)
+    found.push_back("winnerCode " + std::to_string(record.winnerCode) + " with nobody home");
+  return found;
+}
+
+ScriptedPlayer::ScriptedPlayer(TestConsole& console, PlayStyle style, std::uint64_t seed)
+    : console_(console), style_(style), random_(seed) {}
+
+std::string ScriptedPlayer::failure() const {
+  std::string text = failure_;
+  for (std::size_t k = 0; k < counts_.violations.size() && k < 5; ++k)
+    text += "\n  " + counts_.violations[k];
+  return text;
+}
+
+bool ScriptedPlayer::chance(double rate) {
+  return std::uniform_real_distribution<double>(0, 1)(random_) < rate;
+}
+
+bool ScriptedPlayer::playToTheEnd(int max_steps) {
+  console_.holdAtEachStart(true);
+  for (int step = 0; step < max_steps; ++step) {
+    TestConsole::State state;
+    try {
+      state = console_.runUntilIdle();
+    } catch (const std::exception& error) {
+      failure_ = error.what();
+      return false;
+    }
+    if (state == TestConsole::State::Ended) {
+      if (console_.exitStatus() != 0)
+        failure_ = "the chain ended with status " + std::to_string(console_.exitStatus()) + ": " +
+                   console_.errorReport();
+      else if (counts_.prompts.empty() || counts_.prompts.back() != Prompt::EndScreen)
+        failure_ = "the chain ended without the end screen";
+      return failure_.empty() && counts_.violations.empty();
+    }
+    if (state == TestConsole::State::ProgramStarted) {
+      checkHandOver();
+      continue;
+    }
+    const Prompt prompt = recognisePrompt(console_);
+    if (prompt == Prompt::Unknown) {
+      failure_ = "a key is awaited but no prompt is on screen (after " +
+                 std::string(counts_.prompts.empty() ? "none" : promptName(counts_.prompts.back())) +
+                 ")";
+      return false;
+    }
+    counts_.prompts.push_back(prompt);
+    for (const std::string& v : recordViolations(console_.record()))
+      counts_.violations.push_back(std::string(promptName(prompt)) + ": " + v);
+    answer(prompt);
+  }
+  failure_ = "the game did not end within " + std::to_string(max_steps) + " prompts";
+  return false;
+}
+
+void ScriptedPlayer::checkHandOver() {
+  const std::string now = console_.running();
+  const GameRecord& r = console_.record();
+  auto violation = [this](const std::string& text) { counts_.violations.push_back(text); };
+  if (now.rfind("HOPPER", 0) == 0) {
+    ++counts_.hand_overs;
+    if (last_program_ != "PAWNS") violation(now + " started by " + last_program_);
+    if (now != "HOPPER" + std::to_string(r.currentPlayer))
+      violation(now + " started for player " + std::to_string(r.currentPlayer));
+    if (r.returnFlag != 0 || r.captureFlag != 0) violation("flags not cleared before " + now);
+    if (r.chosenPiece.length != 1 || r.chosenPiece.chars[0] < 'A' || r.chosenPiece.chars[0] > 'D')
+      violation(now + " started with chosenPiece \"" + r.chosenPiece.str() + "\"");
+  } else if (now == "PAWNS" && !last_program_.empty()) {
+    ++counts_.hand_overs;
+    if (last_program_.rfind("HOPPER", 0) != 0) violation("PAWNS started by " + last_program_);
+    if (r.returnFlag != -1) violation("a move program handed back without returnFlag -1");
+    if (r.captureFlag == 99) ++counts_.captures;
+  }
+  for (const std::string& v : recordViolations(r)) violation("after the hand-over to " + now + ": " + v);
+  last_program_ = now;
+}
+
+int ScriptedPlayer::movableLetter() {
+  std::vector<int> movable;
+  for (int letter = 0; letter < 4; ++letter)
+    if (canMove(console_.record(), letter)) movable.push_back(letter);
+  if (movable.empty()) return -1;
+  return movable[std::uniform_int_distribution<std::size_t>(0, movable.size() - 1)(random_)];
+}
+
+void ScriptedPlayer::answerPieceChoice(bool may_pass) {
+  static const char* kBadAnswers[] = {"Q", "AB", "", "1", "pass"};
+  if (chance(style_.bad_answer_rate)) {
+    // A slip: a text that is no piece, or a piece that cannot make the move.
+    const int slip = std::uniform_int_distribution<int>(0, 5)(random_);
+    if (slip < 5) {
+      console_.typeLine(kBadAnswers[slip]);
+      return;
+    }
+    for (int letter = 0; letter < 4; ++letter)
+      if (!canMove(console_.record(), letter)) {
+        console_.typeLine(std::string(1, static_cast<char>('A' + letter)));
+        return;
+      }
+  }
+  if (may_pass && chance(style_.pass_rate)) {
+    ++counts_.passes;
+    console_.typeLine(chance(0.5) ? "p" : "P");
+    return;
+  }
+  const int letter = movableLetter();
+  // With no movable piece a person still has to name one.
+  const char chosen = static_cast<char>('A' + (letter < 0 ? 0 : letter));
+  console_.typeLine(std::string(1, chance(0.3) ? static_cast<char>(chosen - 'A' + 'a') : chosen));
+}
+
+void ScriptedPlayer::answer(Prompt prompt) {
+  auto anyKey = [this] {
+    if (chance(style_.stray_key_rate)) console_.pressNonCharacterKey(0x48);
+    else console_.pressKeys(" ");
+  };
+  switch (prompt) {
+    case Prompt::TitleChoice:
+      if (chance(style_.bad_answer_rate)) console_.pressKeys("x");
+      else console_.pressKeys(chance(0.5) ? "s" : "I");
+      break;
+    case Prompt::Menu:
+      ++menus_seen_;
+      if (style_.change_settings && menus_seen_ <= 3) console_.pressKeys(menus_seen_ == 1 ? "d" : "S");
+      else console_.pressKeys(counts_.games >= style_.games ? "\x1b" : "p");
+      break;
+    case Prompt::DiceSpeed:
+      if (chance(style_.bad_answer_rate)) console_.typeLine("H");
+      else console_.typeLine(std::string(1, static_cast<char>('a' + (random_() % 7))));
+      break;
+    case Prompt::PlayerCount:
+      if (chance(style_.bad_answer_rate)) console_.typeLine(chance(0.5) ? "5" : "two");
+      else console_.typeLine(std::to_string(style_.players));
+      break;
+    case Prompt::PlayerName:
+      if (chance(style_.bad_answer_rate)) console_.typeLine(chance(0.5) ? "" : "Bartholomew");
+      else console_.typeLine("Pl" + std::to_string(++names_typed_) + "x");
+      break;
+    case Prompt::TurnBox:
+      ++counts_.turns;
+      anyKey();
+      break;
+    case Prompt::NoMove:
+      ++counts_.no_moves;
+      anyKey();
+      break;
+    case Prompt::PieceChoice:
+      answerPieceChoice(true);
+      break;
+    case Prompt::Refusal:
+      ++counts_.refusals;
+      anyKey();
+      break;
+    case Prompt::MoveChoice:
+      answerPieceChoice(false);
+      break;
+    case Prompt::Congratulations:
+      ++counts_.games;
+      anyKey();
+      break;
+    default:
+      anyKey();
+      break;
+  }
+}
+
+}  // namespace pp

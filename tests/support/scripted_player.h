@@ -1,0 +1,96 @@
+// A scripted player for whole games: it reads the screen and the record as a
+// person reads the screen and answers each prompt, mostly with good moves,
+// sometimes with bad letters, passes and stray keys.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/test_console.h"
+
+namespace pp {
+
+enum class Prompt {
+  TitleFirstKey,
+  TitleChoice,
+  Sharing,
+  Information,
+  Menu,
+  DiceSpeed,
+  SoundToggle,
+  PlayerCount,
+  PlayerName,
+  TurnBox,
+  NoMove,
+  PieceChoice,
+  Refusal,
+  MoveChoice,
+  Congratulations,
+  EndScreen,
+  Unknown,
+};
+
+const char* promptName(Prompt prompt);
+// What the waiting program asks for, told by the texts at their cells.
+Prompt recognisePrompt(const TestConsole& console);
+
+// The record's invariants; an empty list when all hold.
+std::vector<std::string> recordViolations(const GameRecord& record);
+
+// Whether the current player's piece (0 to 3) can make the move of diceValue.
+bool canMove(const GameRecord& record, int letter);
+
+struct PlayStyle {
+  int players = 2;
+  double bad_answer_rate = 0.0;  // a refused letter, number or name first
+  double pass_rate = 0.0;
+  double stray_key_rate = 0.0;  // a key that is no character at the "any key" waits
+  int games = 1;                // games to play before quitting with ESC
+  bool change_settings = false;  // a dice speed and two sound toggles first
+};
+
+struct PlayCounts {
+  int games = 0;
+  int turns = 0;
+  int hand_overs = 0;
+  int captures = 0;
+  int refusals = 0;
+  int passes = 0;
+  int no_moves = 0;
+  std::vector<std::string> violations;
+  std::vector<Prompt> prompts;  // every prompt answered, in order
+};
+
+class ScriptedPlayer {
+ public:
+  ScriptedPlayer(TestConsole& console, PlayStyle style, std::uint64_t seed);
+
+  // Plays from the first start of pawns to the end screen and the end of the
+  // chain; stops early after `max_steps` prompts. False when the chain did
+  // not end well (a crash, an error, a hang or a broken hand-over).
+  bool playToTheEnd(int max_steps = 200000);
+  const PlayCounts& counts() const { return counts_; }
+  // Why the game did not end well: the failure and the first broken invariants.
+  std::string failure() const;
+
+ private:
+  void answer(Prompt prompt);
+  void checkHandOver();
+  void answerPieceChoice(bool may_pass);
+  bool chance(double rate);
+  int movableLetter();
+
+  TestConsole& console_;
+  PlayStyle style_;
+  std::mt19937_64 random_;
+  PlayCounts counts_;
+  std::string failure_;
+  std::string last_program_;
+  int menus_seen_ = 0;
+  int names_typed_ = 0;
+  bool quitting_ = false;
+};
+
+}  // namespace pp
