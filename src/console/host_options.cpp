@@ -1,0 +1,122 @@
+#include "console/host_options.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace pp {
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: pawns [OPTION]...\n"
+    "PAWNS-PARADE: a race board game for two to four players on one keyboard.\n"
+    "\n"
+    "Options:\n"
+    "  --scale=N          window of N x 640 x 480 pixels, 1 to 8\n"
+    "                     (default: 2 when the screen has room, else 1)\n"
+    "  --fullscreen       start in full screen\n"
+    "  --integer-scaling  show whole multiples of the picture only\n"
+    "                     (every pixel the same size, the picture smaller)\n"
+    "  --volume=N         speaker volume, 0 to 100 (default 25)\n"
+    "  --mute             start with the speaker muted\n"
+    "  -h, --help         show this help and exit\n"
+    "  --version          show the version and exit\n"
+    "\n"
+    "Keys of the window (not passed to the game):\n"
+    "  Alt+Enter, F11     full screen on or off\n"
+    "  F12                screenshot of the picture as PNG in the current folder\n"
+    "                     (Shift+F12: the picture at 4:3, 640 x 480)\n"
+    "  F8                 speaker muted or not\n"
+    "  F9, F10            volume down, up\n";
+
+std::optional<int> parseNumber(std::string_view text, int lowest, int highest) {
+  int value = 0;
+  const auto [rest, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (failure != std::errc() || rest != text.data() + text.size() || text.empty()) return {};
+  if (value < lowest || value > highest) return {};
+  return value;
+}
+
+ParsedOptions failed(std::string message) {
+  ParsedOptions parsed;
+  parsed.action = ParsedOptions::Action::Exit;
+  parsed.exit_status = 2;
+  parsed.error = "pawns: " + message + "\nTry 'pawns --help' for the options.\n";
+  return parsed;
+}
+
+ParsedOptions answered(std::string text) {
+  ParsedOptions parsed;
+  parsed.action = ParsedOptions::Action::Exit;
+  parsed.output = std::move(text);
+  return parsed;
+}
+
+struct NumberOption {
+  std::string_view name;
+  int lowest;
+  int highest;
+  int HostOptions::*field;
+};
+
+constexpr NumberOption kNumberOptions[] = {
+    {"--scale", 1, kMaxWindowScale, &HostOptions::window_scale},
+    {"--volume", 0, 100, &HostOptions::volume_percent},
+};
+
+struct FlagOption {
+  std::string_view name;
+  bool HostOptions::*field;
+};
+
+constexpr FlagOption kFlagOptions[] = {
+    {"--fullscreen", &HostOptions::fullscreen},
+    {"--integer-scaling", &HostOptions::integer_scaling},
+    {"--mute", &HostOptions::muted},
+};
+
+}  // namespace
+
+ParsedOptions parseHostOptions(int argc, const char* const* argv) {
+  ParsedOptions parsed;
+  for (int k = 1; k < argc; ++k) {
+    const std::string_view argument = argv[k];
+    if (argument == "--help" || argument == "-h") return answered(kHelp);
+    if (argument == "--version") return answered("pawns (PAWNS-PARADE) " PP_VERSION "\n");
+    bool known = false;
+    for (const FlagOption& flag : kFlagOptions) {
+      if (argument != flag.name) continue;
+      parsed.options.*flag.field = true;
+      known = true;
+    }
+    for (const NumberOption& number : kNumberOptions) {
+      if (!argument.starts_with(number.name)) continue;
+      std::string_view rest = argument.substr(number.name.size());
+      std::string_view value;
+      if (rest.empty() && k + 1 < argc)
+        value = argv[++k];
+      else if (rest.starts_with('='))
+        value = rest.substr(1);
+      else if (!rest.empty())
+        continue;  // a longer option name
+      const std::optional<int> n = parseNumber(value, number.lowest, number.highest);
+      if (!n) {
+        const std::string wanted = std::string(number.name) + " takes a whole number from " +
+                                   std::to_string(number.lowest) + " to " +
+                                   std::to_string(number.highest);
+        if (rest.empty() && value.empty()) return failed(wanted);
+        return failed(wanted + ", not '" + std::string(value) + "'");
+      }
+      parsed.options.*number.field = *n;
+      known = true;
+    }
+    if (!known) {
+      if (argument.starts_with('-'))
+        return failed("unknown option '" + std::string(argument) + "'");
+      return failed("unexpected argument '" + std::string(argument) + "'");
+    }
+  }
+  return parsed;
+}
+
+}  // namespace pp

@@ -1,0 +1,129 @@
+#include "console/host_window.h"
+
+#include <cstdio>
+
+namespace pp {
+namespace {
+
+constexpr const char* kTitle = "PAWNS-PARADE";
+constexpr Size kScaleUnit{640, 480};
+// Room for a title bar and panels before the default doubled window.
+constexpr int kDecorationAllowance = 64;
+
+int windowScale(const HostOptions& options) {
+  if (options.window_scale > 0) return options.window_scale;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  const bool room_for_two =
+      usable.w >= 2 * kScaleUnit.width && usable.h >= 2 * kScaleUnit.height + kDecorationAllowance;
+  return room_for_two ? 2 : 1;
+}
+
+SDL_Renderer* makeRenderer(SDL_Window* window) {
+  // No SDL_RENDERER_PRESENTVSYNC: a key must reach the screen at once.
+  if (SDL_Renderer* renderer =
+          SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE))
+    return renderer;
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+void reportFailure(const char* call) {
+  std::fprintf(stderr, "pawns: %s: %s\n", call, SDL_GetError());
+}
+
+}  // namespace
+
+SdlError::SdlError(const std::string& call) : std::runtime_error(call + ": " + SDL_GetError()) {}
+
+HostWindow::HostWindow(const HostOptions& options)
+    : scaling_(options.integer_scaling ? Scaling::Integer : Scaling::Sharp) {
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  const int scale = windowScale(options);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 scale * kScaleUnit.width, scale * kScaleUnit.height, flags));
+  if (!window_) throw SdlError("SDL_CreateWindow");
+  SDL_SetWindowMinimumSize(window_.get(), kScaleUnit.width / 2, kScaleUnit.height / 2);
+  renderer_.reset(makeRenderer(window_.get()));
+  if (!renderer_) throw SdlError("SDL_CreateRenderer");
+  SDL_StartTextInput();
+}
+
+void HostWindow::upload(const Segment& segment, ScreenMode mode, bool blink_visible) {
+  const PictureSize size = nativeSize(mode);
+  if (!picture_ || !(picture_size_ == size)) {
+    picture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
+                                     SDL_TEXTUREACCESS_STREAMING, size.width, size.height));
+    if (!picture_) throw SdlError("SDL_CreateTexture");
+    SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
+    picture_size_ = size;
+  }
+  void* pixels = nullptr;
+  int pitch_bytes = 0;
+  if (SDL_LockTexture(picture_.get(), nullptr, &pixels, &pitch_bytes) != 0)
+    throw SdlError("SDL_LockTexture");
+  renderInto(segment, mode, blink_visible, static_cast<Rgba*>(pixels),
+             pitch_bytes / static_cast<int>(sizeof(Rgba)));
+  SDL_UnlockTexture(picture_.get());
+  prescaled_stale_ = true;
+}
+
+void HostWindow::makePrescaled(Size size) {
+  prescaled_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
+                                     SDL_TEXTUREACCESS_TARGET, size.width, size.height));
+  if (!prescaled_) throw SdlError("SDL_CreateTexture");
+  SDL_SetTextureScaleMode(prescaled_.get(), SDL_ScaleModeLinear);
+  prescaled_size_ = size;
+  prescaled_stale_ = true;
+}
+
+void HostWindow::present() {
+  SDL_Renderer* renderer = renderer_.get();
+  Size output{0, 0};
+  if (SDL_GetRendererOutputSize(renderer, &output.width, &output.height) != 0)
+    throw SdlError("SDL_GetRendererOutputSize");
+  SDL_Texture* source = picture_.get();
+  SDL_Rect target{};
+  if (source != nullptr && output.width > 0 && output.height > 0) {
+    const Placement placement =
+        placePicture({picture_size_.width, picture_size_.height}, output, scaling_);
+    target = {placement.target.x, placement.target.y, placement.target.width,
+              placement.target.height};
+    const bool linear_pass =
+        !(placement.prescaled == Size{target.w, target.h}) && SDL_RenderTargetSupported(renderer);
+    if (linear_pass) {
+      if (!prescaled_ || !(prescaled_size_ == placement.prescaled))
+        makePrescaled(placement.prescaled);
+      if (prescaled_stale_) {
+        if (SDL_SetRenderTarget(renderer, prescaled_.get()) != 0)
+          throw SdlError("SDL_SetRenderTarget");
+        SDL_RenderCopy(renderer, picture_.get(), nullptr, nullptr);
+        SDL_SetRenderTarget(renderer, nullptr);
+        prescaled_stale_ = false;
+      }
+      source = prescaled_.get();
+    }
+  }
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  if (source != nullptr && target.w > 0 && target.h > 0 &&
+      SDL_RenderCopy(renderer, source, nullptr, &target) != 0)
+    throw SdlError("SDL_RenderCopy");
+  SDL_RenderPresent(renderer);
+}
+
+void HostWindow::toggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    reportFailure("SDL_SetWindowFullscreen");
+}
+
+void HostWindow::forgetTextures() {
+  picture_.reset();
+  prescaled_.reset();
+  prescaled_stale_ = true;
+}
+
+}  // namespace pp

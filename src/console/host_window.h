@@ -1,0 +1,61 @@
+// The window: the picture in a streaming texture, drawn at 4:3 and
+// letterboxed in a resizable window, sharp or in whole multiples.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "console/aspect.h"
+#include "console/host_options.h"
+#include "console/render.h"
+
+namespace pp {
+
+// A failed SDL call: the call and SDL's own error.
+class SdlError : public std::runtime_error {
+ public:
+  explicit SdlError(const std::string& call);
+};
+
+struct SdlDestroy {
+  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+  void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+template <typename T>
+using SdlPtr = std::unique_ptr<T, SdlDestroy>;
+
+class HostWindow {
+ public:
+  // Opens the window titled "PAWNS-PARADE"; SDL's video must be up. Throws
+  // SdlError.
+  explicit HostWindow(const HostOptions& options);
+
+  // Turns video memory into the texture's pixels; the texture is made anew
+  // only when the picture's size changes with the mode.
+  void upload(const Segment& segment, ScreenMode mode, bool blink_visible);
+  // Draws the texture into the window and shows it, without waiting for the
+  // display's refresh.
+  void present();
+  void toggleFullscreen();
+  // The renderer lost its textures: the next upload makes them anew.
+  void forgetTextures();
+
+ private:
+  void makePrescaled(Size size);
+
+  SdlPtr<SDL_Window> window_;
+  SdlPtr<SDL_Renderer> renderer_;
+  SdlPtr<SDL_Texture> picture_;
+  PictureSize picture_size_{0, 0};
+  // The nearest-neighbour pass of sharp scaling, drawn linearly to the window.
+  SdlPtr<SDL_Texture> prescaled_;
+  Size prescaled_size_{0, 0};
+  bool prescaled_stale_ = true;
+  Scaling scaling_;
+};
+
+}  // namespace pp
