@@ -125,20 +125,46 @@ void mapGlyphs(const PsfFont& font, std::uint8_t* table, int height, bool* found
 
 }  // namespace
 
-bool loadFonts(std::uint8_t font8[256][8], std::uint8_t font16[256][16], std::string* error) {
+namespace {
+
+struct FontTables {
+  std::uint8_t font8[256][8] = {};
+  std::uint8_t font16[256][16] = {};
+  std::string error;  // empty when both fonts were read
+};
+
+FontTables readFontTables() {
+  FontTables tables;
   PsfFont small, large;
-  if (!loadPsf(kFont8Path, 8, small, error) || !loadPsf(kFont16Path, 16, large, error)) return false;
+  if (!loadPsf(kFont8Path, 8, small, &tables.error) ||
+      !loadPsf(kFont16Path, 16, large, &tables.error))
+    return tables;
   bool found8[256], found16[256];
-  mapGlyphs(small, &font8[0][0], 8, found8);
-  mapGlyphs(large, &font16[0][0], 16, found16);
+  mapGlyphs(small, &tables.font8[0][0], 8, found8);
+  mapGlyphs(large, &tables.font16[0][0], 16, found16);
   for (int code = 0; code < 256; ++code) {
-    // The 8-row font lacks a few characters (the triple bar); every other row
-    // of the 16-row glyph stands in, and doubled rows the other way round.
+    // The 8-row font lacks a few characters (the triple bar); the rows of the
+    // 16-row glyph taken in pairs stand in, and doubled rows the other way.
     if (!found8[code] && found16[code])
-      for (int row = 0; row < 8; ++row) font8[code][row] = font16[code][row * 2] | font16[code][row * 2 + 1];
+      for (int row = 0; row < 8; ++row)
+        tables.font8[code][row] = tables.font16[code][row * 2] | tables.font16[code][row * 2 + 1];
     if (!found16[code] && found8[code])
-      for (int row = 0; row < 16; ++row) font16[code][row] = font8[code][row / 2];
+      for (int row = 0; row < 16; ++row) tables.font16[code][row] = tables.font8[code][row / 2];
   }
+  return tables;
+}
+
+}  // namespace
+
+bool loadFonts(std::uint8_t font8[256][8], std::uint8_t font16[256][16], std::string* error) {
+  // Read once per process: the tests make many consoles, from several threads.
+  static const FontTables tables = readFontTables();
+  if (!tables.error.empty()) {
+    *error = tables.error;
+    return false;
+  }
+  std::memcpy(font8, tables.font8, sizeof tables.font8);
+  std::memcpy(font16, tables.font16, sizeof tables.font16);
   return true;
 }
 

@@ -243,7 +243,8 @@ void ScriptedPlayer::answer(Prompt prompt) {
       break;
     case Prompt::TurnBox:
       ++counts_.turns;
-      anyKey();
+      if (counts_.turns == style_.quit_at_turn) console_.pressEscape();
+      else anyKey();
       break;
     case Prompt::NoMove:
       ++counts_.no_moves;

@@ -17,6 +17,8 @@ struct GameCase {
   std::uint64_t seed;
 };
 
+void PrintTo(const GameCase& game, std::ostream* out) { *out << game.name; }
+
 class WholeGame : public ::testing::TestWithParam<GameCase> {};
 
 int countOf(const PlayCounts& counts, Prompt prompt) {
@@ -71,6 +73,20 @@ TEST(WholeGames, CapturesAndRefusalsHappenOverSomeGames) {
   }
   EXPECT_GT(total.captures, 0);
   EXPECT_GT(total.refusals, 0);
+}
+
+TEST(WholeGames, EscAtATurnBoxEndsTheGameThroughTheEndScreen) {
+  TempFolder folder;
+  TestConsole console(5);
+  console.start("PAWNS", folder.str());
+  PlayStyle quitter = style(3, 0, 0, 0, 1, false);
+  quitter.quit_at_turn = 7;
+  ScriptedPlayer player(console, quitter, 5);
+  ASSERT_TRUE(player.playToTheEnd()) << player.failure();
+  EXPECT_EQ(player.counts().turns, 7);
+  EXPECT_EQ(player.counts().games, 0);
+  EXPECT_EQ(console.mode(), ScreenMode::Text);
+  EXPECT_EQ(console.cell(12, 40).background, 1) << "the screen is left blue";
 }
 
 // Player 1 can move only with a throw of 5 or less: one of the first seeds
