@@ -18,8 +18,8 @@ TEST(Fonts, EveryCharacterTheScreensPrintHasAGlyphInBothFonts) {
   const Segment& s = console.segment();
   // Letters, shades, blocks, box lines, the small square, the phi sign and
   // the triple bar, which the 8-row font lacks.
-  for (int code : {'A', 'z', '=', '(', 176, 177, 178, 179, 186, 187, 188, 191, 192, 196, 200, 201,
-                   205, 217, 218, 219, 237, 240, 254}) {
+  for (int code : {65,  122, 61,  40,  176, 177, 178, 179, 186, 187, 188, 191,
+                   192, 196, 200, 201, 205, 217, 218, 219, 237, 240, 254}) {
     EXPECT_FALSE(blank(s.font8[code], 8)) << code;
     EXPECT_FALSE(blank(s.font16[code], 16)) << code;
   }
@@ -31,9 +31,9 @@ TEST(Fonts, EveryCharacterTheScreensPrintHasAGlyphInBothFonts) {
 }
 
 TEST(Fonts, CodePageMapsBothWays) {
-  const std::pair<int, char32_t> cases[] = {
-      {65, U'A'}, {176, U'\u2591'}, {219, U'\u2588'}, {240, U'\u2261'}, {237, U'\u03C6'},
-      {254, U'\u25A0'}, {201, U'\u2554'}, {130, U'\u00E9'}};
+  const std::pair<int, char32_t> cases[] = {{65, U'A'},       {176, U'\u2591'}, {219, U'\u2588'},
+                                            {240, U'\u2261'}, {237, U'\u03C6'}, {254, U'\u25A0'},
+                                            {201, U'\u2554'}, {130, U'\u00E9'}};
   for (const auto& [code, unicode] : cases) {
     EXPECT_EQ(cp437ToUnicode(static_cast<std::uint8_t>(code)), unicode) << code;
     EXPECT_EQ(unicodeToCp437(unicode), code) << code;
