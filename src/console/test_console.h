@@ -24,6 +24,7 @@ class TestConsole {
   TestConsole& operator=(const TestConsole&) = delete;
 
   Segment& segment() { return *segment_; }
+  const Segment& segment() const { return *segment_; }
   GameRecord& record() { return segment_->game; }
 
   // Starts a program of the build by its hand-over name ("PAWNS",

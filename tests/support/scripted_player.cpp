@@ -120,7 +120,14 @@ bool ScriptedPlayer::chance(double rate) {
   return std::uniform_real_distribution<double>(0, 1)(random_) < rate;
 }
 
-bool ScriptedPlayer::playToTheEnd(int max_steps) {
+bool ScriptedPlayer::playToTheEnd(int max_steps) { return play(Prompt::Unknown, max_steps); }
+
+bool ScriptedPlayer::playUntil(Prompt stop, int max_steps) {
+  return play(stop, max_steps) && !console_.ended();
+}
+
+// Unknown as `stop` plays to the end.
+bool ScriptedPlayer::play(Prompt stop, int max_steps) {
   console_.holdAtEachStart(true);
   for (int step = 0; step < max_steps; ++step) {
     TestConsole::State state;
@@ -149,6 +156,7 @@ bool ScriptedPlayer::playToTheEnd(int max_steps) {
                  ")";
       return false;
     }
+    if (prompt == stop) return true;
     counts_.prompts.push_back(prompt);
     for (const std::string& v : recordViolations(console_.record()))
       counts_.violations.push_back(std::string(promptName(prompt)) + ": " + v);

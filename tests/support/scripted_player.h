@@ -72,11 +72,15 @@ class ScriptedPlayer {
   // chain; stops early after `max_steps` prompts. False when the chain did
   // not end well (a crash, an error, a hang or a broken hand-over).
   bool playToTheEnd(int max_steps = 200000);
+  // Answers prompts until `stop` is on screen, and leaves it unanswered.
+  // False when the chain ended or failed first.
+  bool playUntil(Prompt stop, int max_steps = 200000);
   const PlayCounts& counts() const { return counts_; }
   // Why the game did not end well: the failure and the first broken invariants.
   std::string failure() const;
 
  private:
+  bool play(Prompt stop, int max_steps);
   void answer(Prompt prompt);
   void checkHandOver();
   void answerPieceChoice(bool may_pass);
