@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The game in a real window: starts it with the README's play command under a
+# virtual X server, types a short session with a real X input tool, and checks
+# screenshots by their colours at the coordinates of the screens.
+#   window_test.sh SOURCE_DIR
+set -euo pipefail
+root=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'status=$?; kill "${game:-}" "${xserver:-}" 2>/dev/null || true; [ $status -eq 0 ] && rm -rf "$work"; exit $status' EXIT
+cd "$work"
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "screenshots and the game's output are in $work" >&2
+  exit 1
+}
+
+for n in $(seq 90 190); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+done
+Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >xvfb.log 2>&1 &
+xserver=$!
+export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$root/scripts/play" --scale=1 >game.log 2>&1 &
+game=$!
+win=$(timeout 120 xdotool search --sync --name '^PAWNS-PARADE$' | head -n 1) || fail "no window"
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+read -r width height < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH|HEIGHT/ {print $2}' | paste -sd' ')
+
+# The picture fills the largest 4:3 rectangle in the middle of the window.
+if [ $((width * 3)) -gt $((height * 4)) ]; then ch=$height; cw=$((height * 4 / 3)); else cw=$width; ch=$((width * 3 / 4)); fi
+ox=$(((width - cw) / 2)); oy=$(((height - ch) / 2))
+
+shots=0
+shot() { shots=$((shots + 1)); import -window "$win" "shot$shots.png"; }
+colourAt() {  # native x, y, native height (200 graphics, 400 text)
+  local x=$((ox + ($1 * 2 + 1) * cw / 1280)) y=$((oy + ($2 * 2 + 1) * ch / ($3 * 2)))
+  convert "shot$shots.png" -format "%[hex:u.p{$x,$y}]" info: | cut -c1-6
+}
+cellColour() { colourAt $((($2 - 1) * 8 + 4)) $((($1 - 1) * 16 + 8)) 400; }  # row, column
+pixelColour() { colourAt "$1" "$2" 200; }
+
+# Waits until every check of the list holds on a fresh screenshot.
+expect() {
+  local what=$1; shift
+  for _ in $(seq 100); do
+    shot
+    local ok=1 check
+    for check in "$@"; do
+      read -r kind a b want <<<"$check"
+      [ "$("$kind" "$a" "$b")" = "$want" ] || ok=0
+    done
+    [ $ok -eq 1 ] && { echo "ok: $what"; return; }
+    sleep 0.2
+  done
+  fail "$what (shot$shots.png)"
+}
+press() { xdotool key --window "$win" "$@"; }
+
+expect "title screen" "cellColour 13 40 AAAAAA" "cellColour 17 18 AA0000" "cellColour 4 40 000000" "cellColour 6 40 AA0000"
+press space
+expect "title turns grey" "cellColour 4 40 AAAAAA" "cellColour 10 31 AAAAAA"
+press s
+expect "sharing screen" "cellColour 10 10 AAAAAA" "cellColour 2 2 000000"
+press space
+expect "board" "pixelColour 400 70 00AA00" "pixelColour 25 18 AA00AA" "pixelColour 60 150 000000"
+press s
+expect "sound dialogue" "pixelColour 28 140 AAAAAA" "pixelColour 400 70 00AA00"
+press space
+expect "menu again" "pixelColour 28 140 000000"
+press Escape
+expect "end screen" "cellColour 13 40 AAAAAA" "cellColour 5 40 AA0000"
+press space
+for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.2; done
+kill -0 "$game" 2>/dev/null && fail "the game did not end after the end screen"
+wait "$game" || fail "the game ended with status $?"
+echo "window test passed"
