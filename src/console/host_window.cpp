@@ -1,6 +1,9 @@
 #include "console/host_window.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
 
 namespace pp {
 namespace {
@@ -9,6 +12,7 @@ constexpr const char* kTitle = "PAWNS-PARADE";
 constexpr Size kScaleUnit{640, 480};
 // Room for a title bar and panels before the default doubled window.
 constexpr int kDecorationAllowance = 64;
+constexpr int kRenderNodes = 8;
 
 int windowScale(const HostOptions& options) {
   if (options.window_scale > 0) return options.window_scale;
@@ -19,11 +23,27 @@ int windowScale(const HostOptions& options) {
   return room_for_two ? 2 : 1;
 }
 
+// A graphics card the renderer can reach through a DRM render node.
+bool gpuAvailable() {
+  for (int node = 128; node < 128 + kRenderNodes; ++node) {
+    const std::string path = "/dev/dri/renderD" + std::to_string(node);
+    if (access(path.c_str(), R_OK | W_OK) == 0) return true;
+  }
+  return false;
+}
+
 SDL_Renderer* makeRenderer(SDL_Window* window) {
   // No SDL_RENDERER_PRESENTVSYNC: a key must reach the screen at once.
-  if (SDL_Renderer* renderer =
-          SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE))
-    return renderer;
+  if (gpuAvailable()) {
+    if (SDL_Renderer* renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE))
+      return renderer;
+  }
+  // Without a card, OpenGL would be a software rasterizer: several times the
+  // CPU per picture and some 70 MiB more memory than SDL's own software
+  // renderer drawing straight into the window (SDL_RENDER_DRIVER and
+  // SDL_FRAMEBUFFER_ACCELERATION in the environment still choose otherwise).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
