@@ -48,13 +48,13 @@ std::string ownFolder() {
   return text.substr(0, text.rfind('/'));
 }
 
-// A sibling of the running program, or the install's libexec folder beside
-// the bin folder. Never PATH, never a shell.
+// A sibling of the running program, or, once installed, the move programs'
+// folder seen from pawns and the other way round. Never PATH, never a shell.
 std::string findProgram(const std::string& name) {
   const std::string folder = ownFolder();
   const std::string candidates[] = {folder + "/" + name,
-                                    folder + "/" PP_LIBEXEC_RELATIVE "/" + name,
-                                    folder + "/../bin/" + name};
+                                    folder + "/" PP_LIBEXEC_FROM_BIN "/" + name,
+                                    folder + "/" PP_BIN_FROM_LIBEXEC "/" + name};
   for (const std::string& candidate : candidates)
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   return candidates[0];
