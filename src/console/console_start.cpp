@@ -11,6 +11,12 @@
 #include "console/host_loop.h"
 #include "console/host_options.h"
 
+// Under LeakSanitizer: the D-Bus library SDL loads leaves a buffer allocated
+// at exit, which is none of ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+
 namespace pp {
 namespace {
 

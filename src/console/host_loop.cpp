@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "console/host_audio.h"
@@ -310,7 +311,9 @@ class ConsoleHost {
       if (changed) window_.upload(segment_, now.mode, now.blink_visible);
       window_.present();
     } catch (const SdlError& error) {
-      std::fprintf(stderr, "pawns: %s\n", error.what());
+      // Said once, not at every frame while it lasts.
+      if (last_error_ != error.what()) std::fprintf(stderr, "pawns: %s\n", error.what());
+      last_error_ = error.what();
     }
     shown_ = now;
     needs_present_ = false;
@@ -334,6 +337,7 @@ class ConsoleHost {
   ProgramWatch watch_;
   const bool driver_waits_ = driverWaits();
   std::optional<ShownPicture> shown_;
+  std::string last_error_;
   bool needs_present_ = true;
   bool showing_report_ = false;
   bool finished_ = false;
