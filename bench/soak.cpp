@@ -76,19 +76,23 @@ int main(int argc, char** argv) {
   std::vector<std::thread> workers;
   for (long j = 0; j < jobs; ++j)
     workers.emplace_back([&] {
-      for (long k = next++; k < games; k = next++) playOne(first_seed + static_cast<std::uint64_t>(k), totals, lock);
+      for (long k = next++; k < games; k = next++)
+        playOne(first_seed + static_cast<std::uint64_t>(k), totals, lock);
     });
   for (std::thread& worker : workers) worker.join();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("soak: %ld games started, %ld jobs, seeds %lu to %lu\n", games, jobs, first_seed,
               first_seed + static_cast<std::uint64_t>(games) - 1);
-  std::printf("  games won        %ld\n  turns            %ld\n  hand-overs       %ld\n", totals.games,
-              totals.turns, totals.hand_overs);
+  std::printf("  games won        %ld\n  turns            %ld\n  hand-overs       %ld\n",
+              totals.games, totals.turns, totals.hand_overs);
   std::printf("  captures         %ld\n  refusals         %ld\n  passes           %ld\n",
               totals.captures, totals.refusals, totals.passes);
-  std::printf("  no-move turns    %ld\n  violations       %ld (must be 0)\n  crashes          %ld (must be 0)\n",
-              totals.no_moves, totals.violations, totals.crashes);
-  std::printf("  time             %.1f s, %.0f turns per second\n", seconds, totals.turns / seconds);
+  std::printf(
+      "  no-move turns    %ld\n  violations       %ld (must be 0)\n  crashes          %ld (must be "
+      "0)\n",
+      totals.no_moves, totals.violations, totals.crashes);
+  std::printf("  time             %.1f s, %.0f turns per second\n", seconds,
+              totals.turns / seconds);
   return totals.violations == 0 && totals.crashes == 0 && totals.games == games ? 0 : 1;
 }

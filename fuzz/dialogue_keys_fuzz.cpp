@@ -13,9 +13,13 @@
 
 namespace {
 
-bool insidePanel(int x, int y) { return x >= 10 && x <= 165 && y >= 98 && y <= 186; }
+bool insidePanel(int x, int y) {
+  return x >= 10 && x <= 165 && y >= 98 && y <= 186;
+}
 // The player list, where the names are shown.
-bool insideNames(int x, int y) { return x >= 88 && x < 168 && y >= 56 && y < 88; }
+bool insideNames(int x, int y) {
+  return x >= 88 && x < 168 && y >= 56 && y < 88;
+}
 
 void queueKeys(pp::TestConsole& console, const std::uint8_t* data, std::size_t size) {
   for (std::size_t k = 0; k < size; ++k) {
@@ -29,7 +33,8 @@ void queueKeys(pp::TestConsole& console, const std::uint8_t* data, std::size_t s
 
 void checkNames() {
   for (int n = 0; n < pp::record().playerCount; ++n)
-    if (pp::record().playerName[n].length < 1 || pp::record().playerName[n].length > 9) std::abort();
+    if (pp::record().playerName[n].length < 1 || pp::record().playerName[n].length > 9)
+      std::abort();
 }
 
 }  // namespace

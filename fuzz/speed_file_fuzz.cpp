@@ -23,8 +23,8 @@ std::string fileBytes() {
 
 pp::TestConsole& console() {
   static pp::TestConsole* console = [] {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("pawns-fuzz-speed-" + std::to_string(getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("pawns-fuzz-speed-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
     return new pp::TestConsole(1);
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (speed.speed_a < 0 || speed.speed_a > 32767 || speed.speed_b < 0 || speed.speed_b > 32767)
       std::abort();
   } catch (const pp::ProgramStop& stop) {
-    if (stop.kind != pp::ProgramStop::Kind::Error || stop.report.find("SPEED.DAT") == std::string::npos)
+    if (stop.kind != pp::ProgramStop::Kind::Error ||
+        stop.report.find("SPEED.DAT") == std::string::npos)
       std::abort();
   }
   if (fileBytes() != bytes) std::abort();

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "console/glyph_reader.h"
@@ -24,11 +24,15 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-KeyCode characterKey(char c) { return KeyCode{1, {c, 0}}; }
+KeyCode characterKey(char c) {
+  return KeyCode{1, {c, 0}};
+}
 
 }  // namespace
 
-std::string builtProgramsDir() { return PP_BIN_DIR; }
+std::string builtProgramsDir() {
+  return PP_BIN_DIR;
+}
 
 TestConsole::TestConsole(std::uint64_t seed) {
   std::string error;
@@ -131,9 +135,15 @@ TestConsole::State TestConsole::runUntilIdle(int timeout_ms) {
   }
 }
 
-bool TestConsole::ended() const { return child_ <= 0 && exit_status_ >= 0; }
-int TestConsole::exitStatus() const { return exit_status_; }
-std::string TestConsole::errorReport() const { return segment_->error_report; }
+bool TestConsole::ended() const {
+  return child_ <= 0 && exit_status_ >= 0;
+}
+int TestConsole::exitStatus() const {
+  return exit_status_;
+}
+std::string TestConsole::errorReport() const {
+  return segment_->error_report;
+}
 
 void TestConsole::pressKeys(std::string_view keys) {
   for (char c : keys)
@@ -145,8 +155,12 @@ void TestConsole::typeLine(std::string_view line) {
   pressEnter();
 }
 
-void TestConsole::pressEnter() { pressKeys("\r"); }
-void TestConsole::pressEscape() { pressKeys("\x1b"); }
+void TestConsole::pressEnter() {
+  pressKeys("\r");
+}
+void TestConsole::pressEscape() {
+  pressKeys("\x1b");
+}
 
 void TestConsole::pressNonCharacterKey(std::uint8_t scan_code) {
   if (!pushKey(*segment_, KeyCode{2, {0, static_cast<char>(scan_code)}}))
@@ -184,8 +198,10 @@ std::string TestConsole::textAt(int row, int column, int length) const {
     const std::uint8_t c = cell(row, column + k).character;
     // A text-mode cell of code 0 shows blank; in graphics mode 0 means that
     // no glyph matched.
-    if (c == 0) text.push_back(segment_->mode == ScreenMode::Text ? ' ' : '?');
-    else text.push_back(static_cast<char>(c));
+    if (c == 0)
+      text.push_back(segment_->mode == ScreenMode::Text ? ' ' : '?');
+    else
+      text.push_back(static_cast<char>(c));
   }
   return text;
 }
@@ -200,8 +216,12 @@ std::vector<ToneEvent> TestConsole::tones() const {
   return events;
 }
 
-void TestConsole::clearTones() { tones_from_ = segment_->tone_count.load(); }
+void TestConsole::clearTones() {
+  tones_from_ = segment_->tone_count.load();
+}
 
-void TestConsole::attachHere() { attachInProcess(segment_); }
+void TestConsole::attachHere() {
+  attachInProcess(segment_);
+}
 
 }  // namespace pp

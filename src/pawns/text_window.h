@@ -3,7 +3,7 @@
 namespace pp {
 
 void drawTextWindow(int top, int left, int width, int height, int foreground, int background,
-                    int shadow_foreground, int shadow_background, int border_style,
-                    int shadow_flag, int shade_kind);
+                    int shadow_foreground, int shadow_background, int border_style, int shadow_flag,
+                    int shade_kind);
 
 }  // namespace pp

@@ -11,7 +11,9 @@ namespace {
 
 using detail::seg;
 
-int colourOrCurrent(int colour) { return colour < 0 ? seg().foreground : colour & 15; }
+int colourOrCurrent(int colour) {
+  return colour < 0 ? seg().foreground : colour & 15;
+}
 
 void plot(int x, int y, int colour) {
   if (x < 0 || x >= kGraphicsWidth || y < 0 || y >= kGraphicsHeight) return;

@@ -41,6 +41,8 @@ struct GameRecord {
 };
 
 // Index of a piece in piecePosition: player 1 to 4, letter index 0 (A) to 3 (D).
-constexpr int pieceIndex(int player, int letter) { return (player - 1) * 4 + letter; }
+constexpr int pieceIndex(int player, int letter) {
+  return (player - 1) * 4 + letter;
+}
 
 }  // namespace pp

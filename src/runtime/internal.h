@@ -18,7 +18,9 @@ std::int64_t nowMicros();
 void sleepUntilMicros(std::int64_t when_us);
 
 // Marks the picture as changed for the host.
-inline void touchVideo() { seg().video_generation.fetch_add(1, std::memory_order_release); }
+inline void touchVideo() {
+  seg().video_generation.fetch_add(1, std::memory_order_release);
+}
 
 // Paints one character at the cursor cell in the current colours.
 void putCharacter(std::uint8_t character);

@@ -109,13 +109,21 @@ void paintReport(std::string_view report) {
 
 namespace detail {
 
-Segment& seg() { return *g_segment; }
-bool attached() { return g_segment != nullptr; }
-bool inProcess() { return g_in_process; }
+Segment& seg() {
+  return *g_segment;
+}
+bool attached() {
+  return g_segment != nullptr;
+}
+bool inProcess() {
+  return g_in_process;
+}
 
 }  // namespace detail
 
-GameRecord& record() { return g_segment->game; }
+GameRecord& record() {
+  return g_segment->game;
+}
 
 int inheritedConsole() {
   const char* text = std::getenv(kConsoleFdVariable);

@@ -21,7 +21,9 @@ std::uint64_t splitMix(std::uint64_t& x) {
 
 }  // namespace
 
-double randomFraction() { return static_cast<double>(splitMix(g_state) >> 11) * 0x1.0p-53; }
+double randomFraction() {
+  return static_cast<double>(splitMix(g_state) >> 11) * 0x1.0p-53;
+}
 
 void reseedFromClock() {
   Segment& s = detail::seg();

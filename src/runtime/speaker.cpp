@@ -32,8 +32,8 @@ void logTone(const ToneEvent& tone) {
 
 void playTone(double frequency_hz, double duration_ticks) {
   Segment& s = seg();
-  const auto duration_us =
-      static_cast<std::int64_t>(std::llround(std::max(0.0, duration_ticks) / kTicksPerSecond * 1e6));
+  const auto duration_us = static_cast<std::int64_t>(
+      std::llround(std::max(0.0, duration_ticks) / kTicksPerSecond * 1e6));
   const std::int64_t busy_until = s.speaker_busy_until_us.load();
   const std::int64_t lead = s.virtual_time ? 0 : kQueueLead_us;
   if (busy_until - lead > detail::nowMicros()) detail::sleepUntilMicros(busy_until - lead);

@@ -13,4 +13,6 @@ void run() {
 
 }  // namespace
 
-int main() { return pp::runProgram(pp::inheritedConsole(), "HOPPER1", run); }
+int main() {
+  return pp::runProgram(pp::inheritedConsole(), "HOPPER1", run);
+}

@@ -42,4 +42,6 @@ void run() {
 
 }  // namespace
 
-int main() { return pp::runProgram(pp::inheritedConsole(), "PAWNS", run); }
+int main() {
+  return pp::runProgram(pp::inheritedConsole(), "PAWNS", run);
+}

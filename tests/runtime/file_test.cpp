@@ -41,9 +41,10 @@ TEST_F(TextFiles, WrittenLineIsCommaSeparatedWithCrLfAndReadsBack) {
 }
 
 TEST_F(TextFiles, ReaderSkipsBlanksCommasAndLineBreaks) {
-  const std::pair<const char*, std::pair<long, long>> cases[] = {
-      {"100,150\r\n", {100, 150}}, {" 100 , 150 ", {100, 150}}, {"100\n150\n", {100, 150}},
-      {"100 150", {100, 150}}};
+  const std::pair<const char*, std::pair<long, long>> cases[] = {{"100,150\r\n", {100, 150}},
+                                                                 {" 100 , 150 ", {100, 150}},
+                                                                 {"100\n150\n", {100, 150}},
+                                                                 {"100 150", {100, 150}}};
   for (const auto& [text, numbers] : cases) {
     std::ofstream(path, std::ios::binary) << text;
     TextFile in = *openFile(path, FileMode::Read);

@@ -48,9 +48,9 @@ TEST_F(Input, KeysThatAreNoCharacterAndControlKeysAreNotTyped) {
 }
 
 TEST_F(Input, NumbersAndTextsThatAreNoWholeNumber) {
-  const std::pair<const char*, int> cases[] = {
-      {"3", 3}, {" 4 ", 4}, {"+2", 2}, {"-1", -1}, {"", 0}, {"two", 0}, {"3x", 0}, {"2.5", 0},
-      {"99999999", 0}};
+  const std::pair<const char*, int> cases[] = {{"3", 3},   {" 4 ", 4}, {"+2", 2},
+                                               {"-1", -1}, {"", 0},    {"two", 0},
+                                               {"3x", 0},  {"2.5", 0}, {"99999999", 0}};
   for (const auto& [typed, value] : cases) {
     console.typeLine(typed);
     EXPECT_EQ(inputNumber(8), value) << '"' << typed << '"';

@@ -35,15 +35,19 @@ constexpr PromptText kPromptTexts[] = {
 };
 
 constexpr const char* kPromptNames[] = {
-    "title first key", "title choice", "sharing", "information", "menu", "dice speed",
-    "sound toggle", "player count", "player name", "turn box", "no move", "piece choice",
-    "refusal", "move choice", "congratulations", "end screen", "unknown"};
+    "title first key", "title choice", "sharing",         "information", "menu",    "dice speed",
+    "sound toggle",    "player count", "player name",     "turn box",    "no move", "piece choice",
+    "refusal",         "move choice",  "congratulations", "end screen",  "unknown"};
 
-bool standingPosition(int p) { return p == 0 || (p >= 2 && p <= 45) || (p >= 50 && p <= 53); }
+bool standingPosition(int p) {
+  return p == 0 || (p >= 2 && p <= 45) || (p >= 50 && p <= 53);
+}
 
 }  // namespace
 
-const char* promptName(Prompt prompt) { return kPromptNames[static_cast<int>(prompt)]; }
+const char* promptName(Prompt prompt) {
+  return kPromptNames[static_cast<int>(prompt)];
+}
 
 Prompt recognisePrompt(const TestConsole& console) {
   for (const PromptText& p : kPromptTexts) {
@@ -120,7 +124,9 @@ bool ScriptedPlayer::chance(double rate) {
   return std::uniform_real_distribution<double>(0, 1)(random_) < rate;
 }
 
-bool ScriptedPlayer::playToTheEnd(int max_steps) { return play(Prompt::Unknown, max_steps); }
+bool ScriptedPlayer::playToTheEnd(int max_steps) {
+  return play(Prompt::Unknown, max_steps);
+}
 
 bool ScriptedPlayer::playUntil(Prompt stop, int max_steps) {
   return play(stop, max_steps) && !console_.ended();
@@ -151,9 +157,9 @@ bool ScriptedPlayer::play(Prompt stop, int max_steps) {
     }
     const Prompt prompt = recognisePrompt(console_);
     if (prompt == Prompt::Unknown) {
-      failure_ = "a key is awaited but no prompt is on screen (after " +
-                 std::string(counts_.prompts.empty() ? "none" : promptName(counts_.prompts.back())) +
-                 ")";
+      failure_ =
+          "a key is awaited but no prompt is on screen (after " +
+          std::string(counts_.prompts.empty() ? "none" : promptName(counts_.prompts.back())) + ")";
       return false;
     }
     if (prompt == stop) return true;
@@ -184,7 +190,8 @@ void ScriptedPlayer::checkHandOver() {
     if (r.returnFlag != -1) violation("a move program handed back without returnFlag -1");
     if (r.captureFlag == 99) ++counts_.captures;
   }
-  for (const std::string& v : recordViolations(r)) violation("after the hand-over to " + now + ": " + v);
+  for (const std::string& v : recordViolations(r))
+    violation("after the hand-over to " + now + ": " + v);
   last_program_ = now;
 }
 
@@ -224,35 +231,49 @@ void ScriptedPlayer::answerPieceChoice(bool may_pass) {
 
 void ScriptedPlayer::answer(Prompt prompt) {
   auto anyKey = [this] {
-    if (chance(style_.stray_key_rate)) console_.pressNonCharacterKey(0x48);
-    else console_.pressKeys(" ");
+    if (chance(style_.stray_key_rate))
+      console_.pressNonCharacterKey(0x48);
+    else
+      console_.pressKeys(" ");
   };
   switch (prompt) {
     case Prompt::TitleChoice:
-      if (chance(style_.bad_answer_rate)) console_.pressKeys("x");
-      else console_.pressKeys(chance(0.5) ? "s" : "I");
+      if (chance(style_.bad_answer_rate))
+        console_.pressKeys("x");
+      else
+        console_.pressKeys(chance(0.5) ? "s" : "I");
       break;
     case Prompt::Menu:
       ++menus_seen_;
-      if (style_.change_settings && menus_seen_ <= 3) console_.pressKeys(menus_seen_ == 1 ? "d" : "S");
-      else console_.pressKeys(counts_.games >= style_.games ? "\x1b" : "p");
+      if (style_.change_settings && menus_seen_ <= 3)
+        console_.pressKeys(menus_seen_ == 1 ? "d" : "S");
+      else
+        console_.pressKeys(counts_.games >= style_.games ? "\x1b" : "p");
       break;
     case Prompt::DiceSpeed:
-      if (chance(style_.bad_answer_rate)) console_.typeLine("H");
-      else console_.typeLine(std::string(1, static_cast<char>('a' + (random_() % 7))));
+      if (chance(style_.bad_answer_rate))
+        console_.typeLine("H");
+      else
+        console_.typeLine(std::string(1, static_cast<char>('a' + (random_() % 7))));
       break;
     case Prompt::PlayerCount:
-      if (chance(style_.bad_answer_rate)) console_.typeLine(chance(0.5) ? "5" : "two");
-      else console_.typeLine(std::to_string(style_.players));
+      if (chance(style_.bad_answer_rate))
+        console_.typeLine(chance(0.5) ? "5" : "two");
+      else
+        console_.typeLine(std::to_string(style_.players));
       break;
     case Prompt::PlayerName:
-      if (chance(style_.bad_answer_rate)) console_.typeLine(chance(0.5) ? "" : "Bartholomew");
-      else console_.typeLine("Pl" + std::to_string(++names_typed_) + "x");
+      if (chance(style_.bad_answer_rate))
+        console_.typeLine(chance(0.5) ? "" : "Bartholomew");
+      else
+        console_.typeLine("Pl" + std::to_string(++names_typed_) + "x");
       break;
     case Prompt::TurnBox:
       ++counts_.turns;
-      if (counts_.turns == style_.quit_at_turn) console_.pressEscape();
-      else anyKey();
+      if (counts_.turns == style_.quit_at_turn)
+        console_.pressEscape();
+      else
+        anyKey();
       break;
     case Prompt::NoMove:
       ++counts_.no_moves;

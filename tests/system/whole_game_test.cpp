@@ -17,7 +17,9 @@ struct GameCase {
   std::uint64_t seed;
 };
 
-void PrintTo(const GameCase& game, std::ostream* out) { *out << game.name; }
+void PrintTo(const GameCase& game, std::ostream* out) {
+  *out << game.name;
+}
 
 class WholeGame : public ::testing::TestWithParam<GameCase> {};
 
@@ -53,12 +55,14 @@ PlayStyle style(int players, double bad, double pass, double stray, int games, b
   return s;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Players, WholeGame,
-    ::testing::Values(GameCase{"TwoCarefulPlayers", style(2, 0, 0, 0, 1, false), 11},
-                      GameCase{"ThreePlayersWithPassesAndSlips", style(3, 0.1, 0.05, 0.2, 1, false), 12},
-                      GameCase{"FourPlayersTwoGamesAfterSettings", style(4, 0.05, 0.02, 0.1, 2, true), 13}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Players, WholeGame,
+                         ::testing::Values(GameCase{"TwoCarefulPlayers",
+                                                    style(2, 0, 0, 0, 1, false), 11},
+                                           GameCase{"ThreePlayersWithPassesAndSlips",
+                                                    style(3, 0.1, 0.05, 0.2, 1, false), 12},
+                                           GameCase{"FourPlayersTwoGamesAfterSettings",
+                                                    style(4, 0.05, 0.02, 0.1, 2, true), 13}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WholeGames, CapturesAndRefusalsHappenOverSomeGames) {
   PlayCounts total;
