@@ -37,8 +37,8 @@ void playOne(std::uint64_t seed, Totals& totals, std::mutex& lock) {
   std::mt19937_64 random(seed);
   pp::TempFolder folder;
   pp::TestConsole console(seed);
-  console.start("PAWNS", folder.str());
   pp::ScriptedPlayer player(console, randomStyle(random), seed);
+  console.start("PAWNS", folder.str());
   const bool ok = player.playToTheEnd();
   const pp::PlayCounts& c = player.counts();
   std::lock_guard<std::mutex> guard(lock);

@@ -29,10 +29,10 @@ int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : "docs";
   pp::TempFolder game_folder;
   pp::TestConsole console(3);
-  console.start("PAWNS", game_folder.str());
   pp::PlayStyle style;
   style.players = 3;
   pp::ScriptedPlayer player(console, style, 3);
+  console.start("PAWNS", game_folder.str());
   const std::pair<pp::Prompt, const char*> pictures[] = {
       {pp::Prompt::TitleChoice, "title.png"},
       {pp::Prompt::Menu, "board.png"},

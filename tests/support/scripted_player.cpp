@@ -111,7 +111,10 @@ std::vector<std::string> recordViolations(const GameRecord& record) {
 }
 
 ScriptedPlayer::ScriptedPlayer(TestConsole& console, PlayStyle style, std::uint64_t seed)
-    : console_(console), style_(style), random_(seed) {}
+    : console_(console), style_(style), random_(seed) {
+  // Set before the first program starts, so that its start is seen too.
+  console_.holdAtEachStart(true);
+}
 
 std::string ScriptedPlayer::failure() const {
   std::string text = failure_;
@@ -134,7 +137,6 @@ bool ScriptedPlayer::playUntil(Prompt stop, int max_steps) {
 
 // Unknown as `stop` plays to the end.
 bool ScriptedPlayer::play(Prompt stop, int max_steps) {
-  console_.holdAtEachStart(true);
   for (int step = 0; step < max_steps; ++step) {
     TestConsole::State state;
     try {

@@ -64,6 +64,7 @@ struct PlayCounts {
   std::vector<Prompt> prompts;  // every prompt answered, in order
 };
 
+// Make the player before the console starts the first program.
 class ScriptedPlayer {
  public:
   ScriptedPlayer(TestConsole& console, PlayStyle style, std::uint64_t seed);

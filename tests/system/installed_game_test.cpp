@@ -22,10 +22,10 @@ TEST(InstalledGame, PlaysAWholeGameFromAnyFolder) {
 
   TempFolder game_folder;
   TestConsole console(8);
-  console.startExecutable(prefix.file("bin/pawns"), game_folder.str());
   PlayStyle style;
   style.players = 2;
   ScriptedPlayer player(console, style, 8);
+  console.startExecutable(prefix.file("bin/pawns"), game_folder.str());
   ASSERT_TRUE(player.playToTheEnd()) << player.failure();
   const std::vector<std::string> chain = console.chain();
   EXPECT_NE(std::find(chain.begin(), chain.end(), "HOPPER2"), chain.end());

@@ -31,8 +31,8 @@ TEST_P(WholeGame, PlaysToTheEndScreenKeepingTheRecordSound) {
   const GameCase& game = GetParam();
   TempFolder folder;
   TestConsole console(game.seed);
-  console.start("PAWNS", folder.str());
   ScriptedPlayer player(console, game.style, game.seed);
+  console.start("PAWNS", folder.str());
   const bool ended_well = player.playToTheEnd();
   const PlayCounts& counts = player.counts();
   ASSERT_TRUE(ended_well) << player.failure();
@@ -69,8 +69,8 @@ TEST(WholeGames, CapturesAndRefusalsHappenOverSomeGames) {
   for (std::uint64_t seed = 21; seed < 24; ++seed) {
     TempFolder folder;
     TestConsole console(seed);
-    console.start("PAWNS", folder.str());
     ScriptedPlayer player(console, style(4, 0.1, 0.0, 0.0, 1, false), seed);
+    console.start("PAWNS", folder.str());
     ASSERT_TRUE(player.playToTheEnd()) << player.failure();
     total.captures += player.counts().captures;
     total.refusals += player.counts().refusals;
@@ -82,10 +82,10 @@ TEST(WholeGames, CapturesAndRefusalsHappenOverSomeGames) {
 TEST(WholeGames, EscAtATurnBoxEndsTheGameThroughTheEndScreen) {
   TempFolder folder;
   TestConsole console(5);
-  console.start("PAWNS", folder.str());
   PlayStyle quitter = style(3, 0, 0, 0, 1, false);
   quitter.quit_at_turn = 7;
   ScriptedPlayer player(console, quitter, 5);
+  console.start("PAWNS", folder.str());
   ASSERT_TRUE(player.playToTheEnd()) << player.failure();
   EXPECT_EQ(player.counts().turns, 7);
   EXPECT_EQ(player.counts().games, 0);
