@@ -1,6 +1,5 @@
 #include "hopper/choice.h"
 
-#include <cctype>
 #include <string>
 
 #include "hopper/track.h"
@@ -8,6 +7,7 @@
 #include "shared/colours.h"
 #include "shared/panel.h"
 #include "shared/piece.h"
+#include "shared/text.h"
 
 namespace pp {
 namespace {
@@ -29,8 +29,6 @@ constexpr int kRefusalColumn = 3;
 
 constexpr int kPromptRow = 22;
 constexpr int kAnswerColumn = 17;
-// The answer stops at column 20, the panel's last.
-constexpr int kAnswerChars = 21 - kAnswerColumn;
 
 bool anotherOwnPieceAt(int letter, int position) {
   for (int other = 0; other < kLetters; ++other) {
@@ -74,19 +72,10 @@ int dialoguePlayer() {
 
 void showRefusal() {
   clearPanel();
-  for (const PanelLine& line : kRefusal) {
-    locate(line.row, kRefusalColumn);
-    setColor(line.colour, 0);
-    printText(line.text);
-  }
+  for (const PanelLine& line : kRefusal) printAt(line.row, kRefusalColumn, line.colour, line.text);
   errorTone();
   waitKey();
   clearPanel();
-}
-
-std::string upperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 void readChoice(int player_colour) {
@@ -94,12 +83,10 @@ void readChoice(int player_colour) {
   for (;;) {
     locate(kPromptRow, kAnswerColumn);
     setColor(player_colour, 0);
-    game.chosenPiece.assign(upperCase(inputLine(kAnswerChars)));
+    game.chosenPiece.assign(upperCased(inputLine(maxCharsFrom(kAnswerColumn))));
     if (letterIndex(game.chosenPiece.str()) >= 0) return;
     errorTone();
-    locate(kPromptRow, kAnswerColumn);
-    setColor(player_colour, 0);
-    printText("    ");
+    printAt(kPromptRow, kAnswerColumn, player_colour, "    ");
   }
 }
 
