@@ -1,6 +1,7 @@
 #include "runtime/program.h"
 
 #include <limits.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <array>
@@ -131,6 +132,10 @@ int inheritedConsole() {
   char* end = nullptr;
   const long fd = std::strtol(text, &end, 10);
   if (*end != '\0' || fd < 0 || fd > 1023) return -1;
+  // A stray variable naming some other descriptor is no console.
+  Segment* segment = mapSegment(static_cast<int>(fd));
+  if (segment == nullptr) return -1;
+  munmap(segment, sizeof(Segment));
   return static_cast<int>(fd);
 }
 

@@ -63,14 +63,16 @@ TEST(HandOver, ATestCanHoldEachProgramAtItsStart) {
   EXPECT_EQ(console.runUntilIdle(), TestConsole::State::WaitingForKey);
 }
 
-int runByHand(const std::string& program) {
-  const std::string command = "env -u PAWNS_CONSOLE_FD " + program + " 2>/dev/null";
+int runByHand(const std::string& program, const std::string& variable = "-u PAWNS_CONSOLE_FD") {
+  const std::string command = "env " + variable + " " + program + " 2>/dev/null";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(HandOver, AMoveProgramStartedByHandSaysSoAndFails) {
   EXPECT_EQ(runByHand(kPrograms + "/hopper1"), 2);
+  EXPECT_EQ(runByHand(kPrograms + "/hopper1", "PAWNS_CONSOLE_FD=0"), 2) << "a stray descriptor";
+  EXPECT_EQ(runByHand(kPrograms + "/hopper1", "PAWNS_CONSOLE_FD=x"), 2);
 }
 
 }  // namespace
