@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "console/test_console.h"
 
@@ -61,6 +64,21 @@ TEST(HandOver, ATestCanHoldEachProgramAtItsStart) {
   ASSERT_EQ(console.runUntilIdle(), TestConsole::State::ProgramStarted);
   EXPECT_EQ(console.record().returnFlag, -1);
   EXPECT_EQ(console.runUntilIdle(), TestConsole::State::WaitingForKey);
+}
+
+TEST(HandOver, AMissingProgramIsReportedByName) {
+  const std::string folder = testing::TempDir() + "/pawns-alone-" + std::to_string(getpid());
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(kPrograms + "/pawns", folder + "/pawns",
+                             std::filesystem::copy_options::overwrite_existing);
+  TestConsole console;
+  console.startExecutable(folder + "/pawns");
+  EXPECT_EQ(console.runUntilIdle(), TestConsole::State::Ended);
+  EXPECT_EQ(console.exitStatus(), 1);
+  EXPECT_NE(console.errorReport().find("cannot start HOPPER1"), std::string::npos)
+      << console.errorReport();
+  EXPECT_EQ(console.textAt(1, 1, 19), "cannot start HOPPER") << "the report is shown on screen";
+  std::filesystem::remove_all(folder);
 }
 
 int runByHand(const std::string& program, const std::string& variable = "-u PAWNS_CONSOLE_FD") {
