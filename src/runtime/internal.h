@@ -9,7 +9,6 @@
 namespace pp::detail {
 
 Segment& seg();
-bool attached();
 // In-process test use: waits and ends throw ProgramStop.
 bool inProcess();
 

@@ -113,9 +113,6 @@ namespace detail {
 Segment& seg() {
   return *g_segment;
 }
-bool attached() {
-  return g_segment != nullptr;
-}
 bool inProcess() {
   return g_in_process;
 }
