@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/aspect.h"
+#include "console/letterbox.h"
 #include "console/host_options.h"
 #include "console/render.h"
 

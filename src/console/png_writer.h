@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "console/aspect.h"
+#include "console/letterbox.h"
 #include "console/render.h"
 
 namespace pp {

@@ -1,4 +1,4 @@
-#include "console/aspect.h"
+#include "console/letterbox.h"
 
 #include <gtest/gtest.h>
 

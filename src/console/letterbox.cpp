@@ -1,4 +1,4 @@
-#include "console/aspect.h"
+#include "console/letterbox.h"
 
 #include <algorithm>
 #include <cmath>
