@@ -97,6 +97,11 @@ struct ShownPicture {
   std::int8_t cursor_column;
   std::uint8_t cursor_colour;
   bool operator==(const ShownPicture&) const = default;
+  bool sameButBlink(const ShownPicture& other) const {
+    ShownPicture flipped = other;
+    flipped.blink_visible = blink_visible;
+    return *this == flipped;
+  }
 };
 
 // SDL sleeps in the system until an event comes only with these video
@@ -176,6 +181,7 @@ class ConsoleHost {
       case SDL_RENDER_DEVICE_RESET:
         window_.forgetTextures();
         shown_.reset();
+        uploaded_.reset();
         break;
       default:
         break;
@@ -308,8 +314,18 @@ class ConsoleHost {
     const bool changed = !shown_ || !(*shown_ == now);
     if (!changed && !needs_present_) return;
     try {
-      if (changed) window_.upload(segment_, now.mode, now.blink_visible);
-      window_.present();
+      // A blink phase that turns over an unchanged picture shows the picture
+      // kept from that phase before.
+      const int slot = now.blink_visible ? 1 : 0;
+      const bool only_blink = shown_ && !needs_present_ && shown_->sameButBlink(now);
+      if (!only_blink) window_.dropKept();
+      if (!only_blink || !window_.presentKept(slot)) {
+        if (!uploaded_ || !(*uploaded_ == now)) {
+          window_.upload(segment_, now.mode, now.blink_visible);
+          uploaded_ = now;
+        }
+        window_.present(slot);
+      }
     } catch (const SdlError& error) {
       // Said once, not at every frame while it lasts.
       if (last_error_ != error.what()) std::fprintf(stderr, "pawns: %s\n", error.what());
@@ -337,6 +353,7 @@ class ConsoleHost {
   ProgramWatch watch_;
   const bool driver_waits_ = driverWaits();
   std::optional<ShownPicture> shown_;
+  std::optional<ShownPicture> uploaded_;  // what the window's texture holds
   std::string last_error_;
   bool needs_present_ = true;
   bool showing_report_ = false;

@@ -99,11 +99,8 @@ void HostWindow::makePrescaled(Size size) {
   prescaled_stale_ = true;
 }
 
-void HostWindow::present() {
+void HostWindow::drawPicture(Size output) {
   SDL_Renderer* renderer = renderer_.get();
-  Size output{0, 0};
-  if (SDL_GetRendererOutputSize(renderer, &output.width, &output.height) != 0)
-    throw SdlError("SDL_GetRendererOutputSize");
   SDL_Texture* source = picture_.get();
   SDL_Rect target{};
   if (source != nullptr && output.width > 0 && output.height > 0) {
@@ -117,10 +114,11 @@ void HostWindow::present() {
       if (!prescaled_ || !(prescaled_size_ == placement.prescaled))
         makePrescaled(placement.prescaled);
       if (prescaled_stale_) {
+        SDL_Texture* kept = SDL_GetRenderTarget(renderer);
         if (SDL_SetRenderTarget(renderer, prescaled_.get()) != 0)
           throw SdlError("SDL_SetRenderTarget");
         SDL_RenderCopy(renderer, picture_.get(), nullptr, nullptr);
-        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_SetRenderTarget(renderer, kept);
         prescaled_stale_ = false;
       }
       source = prescaled_.get();
@@ -131,7 +129,57 @@ void HostWindow::present() {
   if (source != nullptr && target.w > 0 && target.h > 0 &&
       SDL_RenderCopy(renderer, source, nullptr, &target) != 0)
     throw SdlError("SDL_RenderCopy");
+}
+
+// The texture that keeps the finished picture of `slot`, made for the
+// window's size; nullptr when the renderer cannot draw into textures.
+SDL_Texture* HostWindow::keptTexture(int slot, Size output) {
+  if (!SDL_RenderTargetSupported(renderer_.get())) return nullptr;
+  if (!(kept_size_ == output)) {
+    kept_[0].reset();
+    kept_[1].reset();
+    kept_size_ = output;
+  }
+  if (!kept_[slot]) {
+    kept_[slot].reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
+                                        SDL_TEXTUREACCESS_TARGET, output.width, output.height));
+    if (!kept_[slot]) throw SdlError("SDL_CreateTexture");
+  }
+  return kept_[slot].get();
+}
+
+void HostWindow::present(int slot) {
+  SDL_Renderer* renderer = renderer_.get();
+  Size output{0, 0};
+  if (SDL_GetRendererOutputSize(renderer, &output.width, &output.height) != 0)
+    throw SdlError("SDL_GetRendererOutputSize");
+  SDL_Texture* kept = output.width > 0 && output.height > 0 ? keptTexture(slot, output) : nullptr;
+  kept_valid_[slot] = false;
+  if (kept != nullptr && SDL_SetRenderTarget(renderer, kept) == 0) {
+    drawPicture(output);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderCopy(renderer, kept, nullptr, nullptr);
+    kept_valid_[slot] = true;
+  } else {
+    drawPicture(output);
+  }
   SDL_RenderPresent(renderer);
+}
+
+bool HostWindow::presentKept(int slot) {
+  Size output{0, 0};
+  if (!kept_valid_[slot] ||
+      SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height) != 0 ||
+      !(output == kept_size_))
+    return false;
+  if (SDL_RenderCopy(renderer_.get(), kept_[slot].get(), nullptr, nullptr) != 0) return false;
+  SDL_RenderPresent(renderer_.get());
+  return true;
+}
+
+void HostWindow::dropKept() {
+  kept_valid_[0] = false;
+  kept_valid_[1] = false;
 }
 
 void HostWindow::toggleFullscreen() {
@@ -144,6 +192,9 @@ void HostWindow::forgetTextures() {
   picture_.reset();
   prescaled_.reset();
   prescaled_stale_ = true;
+  kept_[0].reset();
+  kept_[1].reset();
+  dropKept();
 }
 
 }  // namespace pp

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/letterbox.h"
 #include "console/host_options.h"
+#include "console/letterbox.h"
 #include "console/render.h"
 
 namespace pp {
@@ -38,14 +38,20 @@ class HostWindow {
   // only when the picture's size changes with the mode.
   void upload(const Segment& segment, ScreenMode mode, bool blink_visible);
   // Draws the texture into the window and shows it, without waiting for the
-  // display's refresh.
-  void present();
+  // display's refresh. The finished picture is kept in `slot` (0 or 1).
+  void present(int slot);
+  // Shows the picture kept in `slot` again; false when there is none for
+  // the window's present size.
+  bool presentKept(int slot);
+  void dropKept();
   void toggleFullscreen();
   // The renderer lost its textures: the next upload makes them anew.
   void forgetTextures();
 
  private:
   void makePrescaled(Size size);
+  void drawPicture(Size output);
+  SDL_Texture* keptTexture(int slot, Size output);
 
   SdlPtr<SDL_Window> window_;
   SdlPtr<SDL_Renderer> renderer_;
@@ -55,6 +61,11 @@ class HostWindow {
   SdlPtr<SDL_Texture> prescaled_;
   Size prescaled_size_{0, 0};
   bool prescaled_stale_ = true;
+  // A blinking screen alternates between two pictures; both are kept once
+  // finished, since the software renderer's last scaling pass costs most.
+  SdlPtr<SDL_Texture> kept_[2];
+  bool kept_valid_[2] = {false, false};
+  Size kept_size_{0, 0};
   Scaling scaling_;
 };
 
