@@ -1,25 +1,18 @@
 #include <gtest/gtest.h>
 #include <png.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "console/png_writer.h"
+#include "support/temp_folder.h"
 
 namespace pp {
 namespace {
 
 class PngTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/pawns-png-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-
-  std::string folder;
+  TempFolder temp;
+  const std::string folder = temp.str();
 };
 
 Frame readPng(const std::string& path) {

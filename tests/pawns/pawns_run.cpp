@@ -1,7 +1,5 @@
 #include "pawns_run.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -40,17 +38,6 @@ int countTones(const std::vector<ToneEvent>& tones, double frequency_hz) {
   return count;
 }
 
-PawnsRun::PawnsRun() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "pawns-run-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a working folder");
-  folder_ = pattern;
-}
-
-PawnsRun::~PawnsRun() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
-}
-
 void PawnsRun::putSpeedFile(std::string_view content) {
   std::ofstream out(speedFilePath(), std::ios::binary);
   out << content;
@@ -65,7 +52,7 @@ std::optional<std::string> PawnsRun::speedFileContent() const {
 }
 
 TestConsole::State PawnsRun::startPawns() {
-  tc.start("PAWNS", folder_.string());
+  tc.start("PAWNS", folder_.str());
   return tc.runUntilIdle();
 }
 

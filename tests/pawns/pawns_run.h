@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/test_console.h"
+#include "support/temp_folder.h"
 
 namespace pp::testing {
 
@@ -30,10 +31,7 @@ int countTones(const std::vector<ToneEvent>& tones, double frequency_hz);
 
 class PawnsRun : public ::testing::Test {
  protected:
-  PawnsRun();
-  ~PawnsRun() override;
-
-  std::filesystem::path speedFilePath() const { return folder_ / "SPEED.DAT"; }
+  std::filesystem::path speedFilePath() const { return folder_.file("SPEED.DAT"); }
   void putSpeedFile(std::string_view content);
   std::optional<std::string> speedFileContent() const;
 
@@ -57,7 +55,7 @@ class PawnsRun : public ::testing::Test {
   TestConsole tc{7};
 
  private:
-  std::filesystem::path folder_;
+  TempFolder folder_;
 };
 
 }  // namespace pp::testing

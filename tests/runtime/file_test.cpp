@@ -1,31 +1,24 @@
 // The sequential text file calls.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "runtime/runtime.h"
+#include "support/temp_folder.h"
 
 namespace pp {
 namespace {
 
 class TextFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("pp-file-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder);
-    path = (folder / "SPEED.DAT").string();
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
+  TempFolder temp;
+  const std::filesystem::path folder = temp.str();
+  const std::string path = temp.file("SPEED.DAT");
   std::string contents() const {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  std::filesystem::path folder;
-  std::string path;
 };
 
 TEST_F(TextFiles, WrittenLineIsCommaSeparatedWithCrLfAndReadsBack) {

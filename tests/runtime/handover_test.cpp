@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 
 #include "console/test_console.h"
+#include "support/temp_folder.h"
 
 namespace pp {
 namespace {
@@ -67,18 +66,15 @@ TEST(HandOver, ATestCanHoldEachProgramAtItsStart) {
 }
 
 TEST(HandOver, AMissingProgramIsReportedByName) {
-  const std::string folder = testing::TempDir() + "/pawns-alone-" + std::to_string(getpid());
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(kPrograms + "/pawns", folder + "/pawns",
-                             std::filesystem::copy_options::overwrite_existing);
+  TempFolder folder;
+  std::filesystem::copy_file(kPrograms + "/pawns", folder.file("pawns"));
   TestConsole console;
-  console.startExecutable(folder + "/pawns");
+  console.startExecutable(folder.file("pawns"));
   EXPECT_EQ(console.runUntilIdle(), TestConsole::State::Ended);
   EXPECT_EQ(console.exitStatus(), 1);
   EXPECT_NE(console.errorReport().find("cannot start HOPPER1"), std::string::npos)
       << console.errorReport();
   EXPECT_EQ(console.textAt(1, 1, 19), "cannot start HOPPER") << "the report is shown on screen";
-  std::filesystem::remove_all(folder);
 }
 
 int runByHand(const std::string& program, const std::string& variable = "-u PAWNS_CONSOLE_FD") {
