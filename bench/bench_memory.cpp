@@ -1,28 +1,60 @@
-// Peak memory (resident set) of the console host, with its window open, and
-// of the program it runs.
+// Peak memory (resident set): of the console host with its window full
+// screen at each size, after the title, the board and a dialogue were shown
+// (each size in an Xvfb of its own, software renderer); of the program it
+// runs at that point; and of the largest of the exec'd programs (pawns and
+// the move programs) over whole games on the test console.
+#include <sys/resource.h>
+
 #include <cstdio>
 
-#include "host_subject.h"
+#include "support/scripted_player.h"
+#include "window_session.h"
 
 namespace {
 
 constexpr long kHostTarget_kib = 64 * 1024;
+constexpr int kGames = 3;
+
+// ru_maxrss of the waited-for children: each is one chain of exec'd
+// programs, and its figure is the largest of them.
+long wholeGamesProgramKib() {
+  for (int seed = 1; seed <= kGames; ++seed) {
+    pp::TempFolder folder;
+    pp::TestConsole console(static_cast<std::uint64_t>(seed));
+    pp::ScriptedPlayer player(console, pp::PlayStyle{}, static_cast<std::uint64_t>(seed));
+    console.start("PAWNS", folder.str());
+    if (!player.playToTheEnd())
+      throw std::runtime_error("a whole game failed: " + player.failure());
+  }
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_maxrss;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::runSubjectIfAsked(argc, argv);
+  const std::string game_path = bench::gameToMeasure(argc, argv);
   try {
-    const bench::Subject subject = bench::startSubject(argv[0], bench::Picture::Graphics);
-    const long host_kib = bench::statusKib(subject.host, "VmHWM");
-    const long program_kib = bench::statusKib(subject.program, "VmHWM");
-    bench::stopSubject(subject);
-    std::printf("video driver %s, audio driver %s\n", subject.video_driver.c_str(),
-                std::getenv("SDL_AUDIODRIVER"));
-    std::printf("host peak RSS:    %.1f MiB (target: under %ld MiB) %s\n", host_kib / 1024.0,
-                kHostTarget_kib / 1024, host_kib < kHostTarget_kib ? "MET" : "MISSED");
-    std::printf("program peak RSS: %.1f MiB\n", program_kib / 1024.0);
-    return host_kib < kHostTarget_kib ? 0 : 1;
+    bool met = true;
+    std::printf("peak RSS:\n");
+    for (const bench::ScreenSize size : bench::kScreenSizes) {
+      bench::XServer server(size);
+      bench::GameWindow game(server, game_path);
+      bench::goToMenu(game);
+      game.press(XK_d);
+      game.settle(bench::Clock::now(), 1000);
+      const long host_kib = bench::statusKib(game.host(), "VmHWM");
+      const long program_kib = bench::statusKib(game.program(), "VmHWM");
+      const bool ok = host_kib < kHostTarget_kib;
+      met = met && ok;
+      std::printf("  %4d x %4d host %.1f MiB (target: under %ld MiB) %s; its program %.1f MiB\n",
+                  size.width, size.height, host_kib / 1024.0, kHostTarget_kib / 1024,
+                  ok ? "MET" : "MISSED", program_kib / 1024.0);
+    }
+    std::printf("  largest exec'd program over %d whole games on the test console: %.1f MiB\n",
+                kGames, wholeGamesProgramKib() / 1024.0);
+    return met ? 0 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_memory: %s\n", error.what());
     return 2;

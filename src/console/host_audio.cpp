@@ -14,9 +14,6 @@ constexpr int kBufferSamples = 1024;
 // The peak at volume 100: a square wave is loud, and full scale hurts in
 // headphones.
 constexpr float kFullVolumeAmplitude = 0.4f;
-// While silent the callback's clock follows the console's clock again once
-// they drift this far apart.
-constexpr double kReanchor_us = 5000;
 
 }  // namespace
 
@@ -72,14 +69,7 @@ void HostAudio::callback(void* self, Uint8* stream, int length_bytes) {
 }
 
 void HostAudio::fill(float* out, int count) {
-  const double buffer_us = count * 1e6 / sample_rate_hz_;
-  // The buffer covers the console's clock up to now: a tone queued before
-  // this call lies inside it and starts at its own time, to the sample.
-  const double anchor_us = static_cast<double>(monotonicMicros()) - buffer_us;
-  if (wave_->idle() && std::abs(next_sample_us_ - anchor_us) > kReanchor_us)
-    next_sample_us_ = anchor_us;
-  wave_->fill(out, count, next_sample_us_, amplitude());
-  next_sample_us_ += buffer_us;
+  wave_->fill(out, count, static_cast<double>(monotonicMicros()), amplitude());
 }
 
 }  // namespace pp

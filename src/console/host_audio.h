@@ -38,8 +38,6 @@ class HostAudio {
   SDL_AudioDeviceID device_ = 0;
   int sample_rate_hz_ = 0;
   std::unique_ptr<SpeakerWave> wave_;
-  // The console time of the next sample the callback makes.
-  double next_sample_us_ = 0;
 };
 
 }  // namespace pp

@@ -6,6 +6,10 @@
 namespace pp {
 namespace {
 
+// While silent the stream's clock follows the console's clock again once
+// they drift this far apart.
+constexpr double kReanchor_us = 5000;
+
 // The integral of a square wave of +1 then -1 from phase 0 to `phase`: a
 // triangle, so a sample's value is the wave's mean over the sample's period
 // and an edge inside it gives a value between the levels instead of a click.
@@ -41,7 +45,17 @@ double SpeakerWave::integrate(double frequency_hz, double length_us) {
   return area_cycles / frequency_hz * 1e6;
 }
 
-void SpeakerWave::fill(float* out, int count, double start_us, float amplitude) {
+void SpeakerWave::fill(float* out, int count, double now_us, float amplitude) {
+  const double buffer_us = count * 1e6 / sample_rate_hz_;
+  // The buffer covers the console's clock up to now: a tone queued before
+  // this call lies inside it and starts at its own time, to the sample.
+  const double anchor_us = now_us - buffer_us;
+  if (idle() && std::abs(next_sample_us_ - anchor_us) > kReanchor_us) next_sample_us_ = anchor_us;
+  render(out, count, next_sample_us_, amplitude);
+  next_sample_us_ += buffer_us;
+}
+
+void SpeakerWave::render(float* out, int count, double start_us, float amplitude) {
   const double sample_us = 1e6 / sample_rate_hz_;
   // Once the queue is found empty it stays so for this buffer: the callback
   // then only writes silence.

@@ -13,11 +13,11 @@ class SpeakerWave {
 
   SpeakerWave(int sample_rate_hz, PullTone pull, void* context);
 
-  // Fills `count` samples, sample n covering the console's clock from
-  // start_us + n * 1e6 / rate for one sample period, peaks at +-amplitude.
-  // A tone that was due earlier starts at once and keeps its full length;
-  // one due later waits. Never blocks.
-  void fill(float* out, int count, double start_us, float amplitude);
+  // Fills the next `count` samples of the stream, peaks at +-amplitude;
+  // `now_us` is the console's clock as the device asks for them. A tone that
+  // was due earlier starts at once and keeps its full length; one due later
+  // waits. Never blocks.
+  void fill(float* out, int count, double now_us, float amplitude);
 
   // No tone sounding or waiting to start.
   bool idle() const { return !has_voice_; }
@@ -29,6 +29,7 @@ class SpeakerWave {
     double end_us;
   };
 
+  void render(float* out, int count, double start_us, float amplitude);
   bool takeNext(double now_us);
   // The wave's integral over `length_us` from the current phase, which it
   // advances.
@@ -41,6 +42,8 @@ class SpeakerWave {
   bool has_voice_ = false;
   double phase_cycles_ = 0;  // 0 to 1
   double last_frequency_hz_ = 0;
+  // The console time of the next sample of the stream.
+  double next_sample_us_ = 0;
 };
 
 }  // namespace pp

@@ -26,8 +26,10 @@ bool pullFrom(void* context, ToneEvent& tone) {
 std::vector<float> play(std::deque<ToneEvent> tones, int count) {
   SpeakerWave wave(kRate_hz, &pullFrom, &tones);
   std::vector<float> samples(static_cast<std::size_t>(count));
-  for (int at = 0; at < count; at += 512)
-    wave.fill(samples.data() + at, std::min(512, count - at), at * 1e6 / kRate_hz, kAmplitude);
+  for (int at = 0; at < count; at += 512) {
+    const int n = std::min(512, count - at);
+    wave.fill(samples.data() + at, n, (at + n) * 1e6 / kRate_hz, kAmplitude);
+  }
   return samples;
 }
 

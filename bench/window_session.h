@@ -1,0 +1,293 @@
+// The shipped game in a real window of its own virtual X server: the
+// window benchmarks start Xvfb at a screen size, run the installed-layout
+// `pawns` full screen on it, press keys through XTest and watch the window's
+// damage, and read the host, its program and the X server through /proc.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+struct ScreenSize {
+  int width;
+  int height;
+};
+
+inline constexpr ScreenSize kScreenSizes[] = {{640, 480}, {1280, 960}, {1920, 1080}, {3840, 2160}};
+
+// The game to measure: the build's own, or the `pawns` in the folder given as
+// the benchmark's argument.
+inline std::string gameToMeasure(int argc, char** argv) {
+  return std::string(argc > 1 ? argv[1] : PP_GAME_DIR) + "/pawns";
+}
+
+inline double millisSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+inline std::vector<pid_t> childrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  for (pid_t child = 0; file >> child;) children.push_back(child);
+  return children;
+}
+
+// CPU time of every thread of a process, from the scheduler's statistics.
+inline double cpuSeconds(pid_t pid) {
+  const std::string folder = "/proc/" + std::to_string(pid) + "/task";
+  DIR* tasks = opendir(folder.c_str());
+  if (tasks == nullptr) return 0;
+  double total_ns = 0;
+  while (const dirent* task = readdir(tasks)) {
+    if (task->d_name[0] == '.') continue;
+    std::ifstream stat(folder + "/" + task->d_name + "/schedstat");
+    double on_cpu_ns = 0;
+    if (stat >> on_cpu_ns) total_ns += on_cpu_ns;
+  }
+  closedir(tasks);
+  return total_ns * 1e-9;
+}
+
+// A "Name:  value" line of a /proc status file, as a number (KiB for Vm*).
+inline long statusValue(const std::string& path, const std::string& field) {
+  std::ifstream status(path);
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field + ":", 0) != 0) continue;
+    std::istringstream value(line.substr(field.size() + 1));
+    long number = 0;
+    value >> number;
+    return number;
+  }
+  return -1;
+}
+
+inline long statusKib(pid_t pid, const std::string& field) {
+  return statusValue("/proc/" + std::to_string(pid) + "/status", field);
+}
+
+// Every time a thread of the process went to sleep or was put off the CPU:
+// each is one wake-up later.
+inline long contextSwitches(pid_t pid) {
+  const std::string folder = "/proc/" + std::to_string(pid) + "/task";
+  DIR* tasks = opendir(folder.c_str());
+  if (tasks == nullptr) return 0;
+  long total = 0;
+  while (const dirent* task = readdir(tasks)) {
+    if (task->d_name[0] == '.') continue;
+    const std::string status = folder + "/" + task->d_name + "/status";
+    total += statusValue(status, "voluntary_ctxt_switches") +
+             statusValue(status, "nonvoluntary_ctxt_switches");
+  }
+  closedir(tasks);
+  return total;
+}
+
+class XServer {
+ public:
+  explicit XServer(ScreenSize size) {
+    for (number_ = 90; number_ < 400; ++number_) {
+      struct stat ignored {};
+      const std::string lock = "/tmp/.X" + std::to_string(number_) + "-lock";
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
+      if (stat(lock.c_str(), &ignored) != 0 && stat(socket.c_str(), &ignored) != 0) break;
+    }
+    name_ = ":" + std::to_string(number_);
+    const std::string screen =
+        std::to_string(size.width) + "x" + std::to_string(size.height) + "x24";
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int tries = 0; tries < 100 && display_ == nullptr; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      display_ = XOpenDisplay(name_.c_str());
+    }
+    if (display_ == nullptr) throw std::runtime_error("Xvfb did not start on " + name_);
+    // The game's window may go at any time; an X error then is no failure.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
+  ~XServer() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  pid_t pid() const { return pid_; }
+  const std::string& name() const { return name_; }
+  Display* display() const { return display_; }
+
+ private:
+  int number_ = 90;
+  std::string name_;
+  pid_t pid_ = -1;
+  Display* display_ = nullptr;
+};
+
+// The game started as a player starts it, full screen, silent through SDL's
+// dummy audio driver, in a scratch folder with a scratch home.
+class GameWindow {
+ public:
+  // `game`: the `pawns` to start.
+  GameWindow(XServer& server, const std::string& game) : server_(server) {
+    const std::string folder = folder_.str();
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (chdir(folder.c_str()) != 0) _exit(126);
+      setenv("DISPLAY", server.name().c_str(), 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("HOME", folder.c_str(), 1);
+      setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+      setenv("XDG_STATE_HOME", folder.c_str(), 1);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      execl(game.c_str(), game.c_str(), "--fullscreen", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    findWindow();
+  }
+  ~GameWindow() {
+    if (damage_ != 0) XDamageDestroy(display(), damage_);
+    XSync(display(), False);
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  // The process with the window, and the program of the chain it runs.
+  pid_t host() const { return pid_; }
+  pid_t program() const {
+    const std::vector<pid_t> children = childrenOf(pid_);
+    return children.empty() ? -1 : children.front();
+  }
+
+  void press(KeySym key) {
+    const KeyCode code = XKeysymToKeycode(display(), key);
+    XTestFakeKeyEvent(display(), code, True, CurrentTime);
+    XTestFakeKeyEvent(display(), code, False, CurrentTime);
+    XFlush(display());
+  }
+
+  // Waits until the window has had no damage for `quiet_ms`; returns the
+  // time of the last damage after `since` in ms (0 when none came).
+  double settle(Clock::time_point since, int quiet_ms, int limit_ms = 10000) {
+    double last_ms = 0;
+    Clock::time_point quiet_from = Clock::now();
+    while (millisSince(quiet_from) < quiet_ms && millisSince(since) < limit_ms) {
+      pollfd connection{ConnectionNumber(display()), POLLIN, 0};
+      const int left_ms = quiet_ms - static_cast<int>(millisSince(quiet_from));
+      if (XPending(display()) == 0 && poll(&connection, 1, std::max(1, left_ms)) <= 0) continue;
+      while (XPending(display()) > 0) {
+        XEvent event;
+        XNextEvent(display(), &event);
+        if (event.type != damage_event_ + XDamageNotify) continue;
+        last_ms = millisSince(since);
+        quiet_from = Clock::now();
+      }
+    }
+    return last_ms;
+  }
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  Display* display() const { return server_.display(); }
+
+  void findWindow() {
+    int error_base = 0;
+    if (!XDamageQueryExtension(display(), &damage_event_, &error_base))
+      throw std::runtime_error("the X server has no DAMAGE extension");
+    const Clock::time_point start = Clock::now();
+    while (window_ == 0 && millisSince(start) < 20000) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      window_ = titledWindow(DefaultRootWindow(display()));
+    }
+    if (window_ == 0) throw std::runtime_error("the game opened no window");
+    damage_ = XDamageCreate(display(), window_, XDamageReportRawRectangles);
+    XSetInputFocus(display(), window_, RevertToParent, CurrentTime);
+    XWarpPointer(display(), None, window_, 0, 0, 0, 0, 10, 10);
+    XSync(display(), False);
+    settle(Clock::now(), 1000);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display(), window_, &attributes);
+    width_ = attributes.width;
+    height_ = attributes.height;
+  }
+
+  Window titledWindow(Window parent) {
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display(), parent, &root, &up, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned k = 0; k < count && found == 0; ++k) {
+      char* name = nullptr;
+      XWindowAttributes attributes{};
+      if (XFetchName(display(), children[k], &name) && name != nullptr &&
+          std::strcmp(name, "PAWNS-PARADE") == 0 &&
+          XGetWindowAttributes(display(), children[k], &attributes) &&
+          attributes.map_state == IsViewable)
+        found = children[k];
+      if (name != nullptr) XFree(name);
+      if (found == 0) found = titledWindow(children[k]);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
+  XServer& server_;
+  pp::TempFolder folder_;
+  pid_t pid_ = -1;
+  Window window_ = 0;
+  Damage damage_ = 0;
+  int damage_event_ = 0;
+  int width_ = 0, height_ = 0;
+};
+
+// From the first title screen to the board with the main menu waiting. The
+// title blinks, so its screens are quiet for less than a blink phase; the
+// board is drawn with pauses.
+inline void goToMenu(GameWindow& game) {
+  game.press(XK_space);
+  game.settle(Clock::now(), 200);
+  game.press(XK_s);
+  game.settle(Clock::now(), 200);
+  game.press(XK_space);
+  game.settle(Clock::now(), 2000, 20000);
+}
+
+}  // namespace bench
