@@ -42,7 +42,8 @@ Figures measure(bench::ScreenSize size, const std::string& game_path) {
     }
   }
   std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], times.back(), game.width(), game.height()};
+  const bench::ScreenSize window = game.size();
+  return {times[times.size() / 2], times.back(), window.width, window.height};
 }
 
 }  // namespace

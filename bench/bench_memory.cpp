@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
   const std::string game_path = bench::gameToMeasure(argc, argv);
   try {
     bool met = true;
+    // First, while the only children are the games' programs.
+    const long games_program_kib = wholeGamesProgramKib();
     std::printf("peak RSS:\n");
     for (const bench::ScreenSize size : bench::kScreenSizes) {
       bench::XServer server(size);
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
                   ok ? "MET" : "MISSED", program_kib / 1024.0);
     }
     std::printf("  largest exec'd program over %d whole games on the test console: %.1f MiB\n",
-                kGames, wholeGamesProgramKib() / 1024.0);
+                kGames, games_program_kib / 1024.0);
     return met ? 0 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_memory: %s\n", error.what());

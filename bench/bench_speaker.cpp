@@ -5,7 +5,8 @@
 // spectral line that is no harmonic of it, against its fundamental.
 // Start error: the games' tones in order, pulled from the queue once the
 // program has put them there, in buffers asked for as a sound device asks,
-// with up to 8 ms of lateness (a sound server wakes its clients late); for each tone that follows a
+// with up to 8 ms of lateness (a sound server wakes its clients late), the
+// device stopped whenever the wave has drained; for each tone that follows a
 // silence, where it is heard against where it was queued, relative to the first tone.
 #include <algorithm>
 #include <cmath>
@@ -144,12 +145,25 @@ double largestStartError_samples(const std::vector<pp::ToneEvent>& tones, int* m
   pp::SpeakerWave wave(kRate_hz, &pull, &queue);
   std::mt19937 random(7);
   std::uniform_real_distribution<double> lateness_us(0, kLateness_us);
-  std::vector<float> out;
+  // The device plays sample n of a run at the run's first request plus n
+  // samples; it stops as soon as the wave has drained and starts again once
+  // a tone is queued.
+  std::vector<float> out(static_cast<std::size_t>((end_us - origin_us) / kSample_us) + 4 * kBuffer);
   std::vector<float> buffer(kBuffer);
+  bool running = false;
+  std::size_t at = 0;
   for (double due_us = origin_us; due_us < end_us; due_us += kBuffer * kSample_us) {
     queue.now_us = due_us + lateness_us(random);
+    if (!running) {
+      if (queue.tones.empty() || queue.queued_at_us.front() > queue.now_us) continue;
+      wave.restart();
+      running = true;
+      at = static_cast<std::size_t>((queue.now_us - origin_us) / kSample_us);
+    }
     wave.fill(buffer.data(), kBuffer, queue.now_us, kAmplitude);
-    out.insert(out.end(), buffer.begin(), buffer.end());
+    std::copy(buffer.begin(), buffer.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+    at += kBuffer;
+    running = !wave.drained();
   }
   // Heard: the first sample past half the amplitude after the tone's queued
   // start less 10 ms; the device plays sample n at origin + n samples.

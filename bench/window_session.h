@@ -222,8 +222,12 @@ class GameWindow {
     return last_ms;
   }
 
-  int width() const { return width_; }
-  int height() const { return height_; }
+  // The window's size now.
+  ScreenSize size() const {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display(), window_, &attributes);
+    return {attributes.width, attributes.height};
+  }
 
  private:
   Display* display() const { return server_.display(); }
@@ -243,10 +247,6 @@ class GameWindow {
     XWarpPointer(display(), None, window_, 0, 0, 0, 0, 10, 10);
     XSync(display(), False);
     settle(Clock::now(), 1000);
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display(), window_, &attributes);
-    width_ = attributes.width;
-    height_ = attributes.height;
   }
 
   Window titledWindow(Window parent) {
@@ -275,7 +275,6 @@ class GameWindow {
   Window window_ = 0;
   Damage damage_ = 0;
   int damage_event_ = 0;
-  int width_ = 0, height_ = 0;
 };
 
 // From the first title screen to the board with the main menu waiting. The
