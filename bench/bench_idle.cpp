@@ -20,15 +20,15 @@ struct Idle {
 
 Idle measureIdle(const bench::XServer& server, const bench::GameWindow& game) {
   const pid_t host = game.host(), program = game.program();
-  const double host0 = bench::cpuSeconds(host), program0 = bench::cpuSeconds(program),
-               server0 = bench::cpuSeconds(server.pid());
-  const long switches0 = bench::contextSwitches(host);
+  const bench::ProcessUse host0 = bench::processUse(host), program0 = bench::processUse(program),
+                          server0 = bench::processUse(server.pid());
   sleep(kWait_s);
+  const bench::ThreadUse host_use = bench::usedBetween(host0, bench::processUse(host));
   const double to_percent = 100.0 / kWait_s;
-  return {(bench::cpuSeconds(host) - host0) * to_percent,
-          (bench::cpuSeconds(program) - program0) * to_percent,
-          (bench::cpuSeconds(server.pid()) - server0) * to_percent,
-          static_cast<double>(bench::contextSwitches(host) - switches0) / kWait_s};
+  return {host_use.cpu_s * to_percent,
+          bench::usedBetween(program0, bench::processUse(program)).cpu_s * to_percent,
+          bench::usedBetween(server0, bench::processUse(server.pid())).cpu_s * to_percent,
+          static_cast<double>(host_use.switches) / kWait_s};
 }
 
 bool report(const char* screen, bench::ScreenSize size, const Idle& idle, double wake_target,
@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
       bench::GameWindow game(server, game_path);
       met = report("title", size, measureIdle(server, game), 2, kBlinkPeriod_s) && met;
       bench::goToMenu(game);
+      sleep(1);  // the menu's beep has rung out
       met = report("menu", size, measureIdle(server, game), 0, 1) && met;
     }
     return met ? 0 : 1;

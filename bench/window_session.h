@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -58,22 +59,6 @@ inline std::vector<pid_t> childrenOf(pid_t pid) {
   return children;
 }
 
-// CPU time of every thread of a process, from the scheduler's statistics.
-inline double cpuSeconds(pid_t pid) {
-  const std::string folder = "/proc/" + std::to_string(pid) + "/task";
-  DIR* tasks = opendir(folder.c_str());
-  if (tasks == nullptr) return 0;
-  double total_ns = 0;
-  while (const dirent* task = readdir(tasks)) {
-    if (task->d_name[0] == '.') continue;
-    std::ifstream stat(folder + "/" + task->d_name + "/schedstat");
-    double on_cpu_ns = 0;
-    if (stat >> on_cpu_ns) total_ns += on_cpu_ns;
-  }
-  closedir(tasks);
-  return total_ns * 1e-9;
-}
-
 // A "Name:  value" line of a /proc status file, as a number (KiB for Vm*).
 inline long statusValue(const std::string& path, const std::string& field) {
   std::ifstream status(path);
@@ -92,20 +77,44 @@ inline long statusKib(pid_t pid, const std::string& field) {
   return statusValue("/proc/" + std::to_string(pid) + "/status", field);
 }
 
-// Every time a thread of the process went to sleep or was put off the CPU:
-// each is one wake-up later.
-inline long contextSwitches(pid_t pid) {
+// What each thread of a process has used so far: CPU time from the
+// scheduler's statistics, and its context switches (each time it went to
+// sleep or was put off the CPU: one wake-up later).
+struct ThreadUse {
+  double cpu_s = 0;
+  long switches = 0;
+};
+using ProcessUse = std::map<std::string, ThreadUse>;
+
+inline ProcessUse processUse(pid_t pid) {
+  ProcessUse use;
   const std::string folder = "/proc/" + std::to_string(pid) + "/task";
   DIR* tasks = opendir(folder.c_str());
-  if (tasks == nullptr) return 0;
-  long total = 0;
+  if (tasks == nullptr) return use;
   while (const dirent* task = readdir(tasks)) {
     if (task->d_name[0] == '.') continue;
-    const std::string status = folder + "/" + task->d_name + "/status";
-    total += statusValue(status, "voluntary_ctxt_switches") +
-             statusValue(status, "nonvoluntary_ctxt_switches");
+    const std::string path = folder + "/" + task->d_name;
+    ThreadUse& thread = use[task->d_name];
+    std::ifstream stat(path + "/schedstat");
+    double on_cpu_ns = 0;
+    if (stat >> on_cpu_ns) thread.cpu_s = on_cpu_ns * 1e-9;
+    thread.switches = statusValue(path + "/status", "voluntary_ctxt_switches") +
+                      statusValue(path + "/status", "nonvoluntary_ctxt_switches");
   }
   closedir(tasks);
+  return use;
+}
+
+// The use between two looks, by the threads alive at the second; a thread
+// that ended in between is not counted.
+inline ThreadUse usedBetween(const ProcessUse& before, const ProcessUse& after) {
+  ThreadUse total;
+  for (const auto& [thread, use] : after) {
+    const auto earlier = before.find(thread);
+    const ThreadUse start = earlier == before.end() ? ThreadUse{} : earlier->second;
+    total.cpu_s += use.cpu_s - start.cpu_s;
+    total.switches += use.switches - start.switches;
+  }
   return total;
 }
 

@@ -3,17 +3,24 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 namespace pp {
 namespace {
 
 constexpr int kRequestedRate_hz = 48000;
-constexpr int kBufferSamples = 1024;
+constexpr int kBufferSamples = 512;
 // The peak at volume 100: a square wave is loud, and full scale hurts in
 // headphones.
 constexpr float kFullVolumeAmplitude = 0.4f;
+// A drained device stays open this long, so tones a moment apart keep one
+// unbroken stream.
+constexpr std::int64_t kLinger_us = 500000;
+
+void wake(std::atomic<std::uint32_t>& signal) {
+  signal.fetch_add(1);
+  futexWakeAll(signal);
+}
 
 }  // namespace
 
@@ -24,8 +31,27 @@ HostAudio::HostAudio(Segment& segment, int volume_percent, bool muted)
                  SDL_GetError());
     return;
   }
+  // Opened once at the start, so a missing device is said at once; the
+  // keeper closes it when nothing sounds.
+  if (!openDevice()) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  keeper_ = std::thread([this] { keep(); });
+}
+
+HostAudio::~HostAudio() {
+  if (!keeper_.joinable()) return;
+  stop_.store(true);
+  wake(segment_.tone_signal);
+  keeper_.join();
+  closeDevice();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool HostAudio::openDevice() {
   SDL_AudioSpec wanted{};
-  wanted.freq = kRequestedRate_hz;
+  wanted.freq = sample_rate_hz_ > 0 ? sample_rate_hz_ : kRequestedRate_hz;
   wanted.format = AUDIO_F32SYS;
   wanted.channels = 1;
   wanted.samples = kBufferSamples;
@@ -36,18 +62,58 @@ HostAudio::HostAudio(Segment& segment, int volume_percent, bool muted)
                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (device_ == 0) {
     std::fprintf(stderr, "pawns: no sound: SDL_OpenAudioDevice: %s\n", SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
+    return false;
   }
-  sample_rate_hz_ = obtained.freq;
-  wave_ = std::make_unique<SpeakerWave>(sample_rate_hz_, &HostAudio::pullTone, this);
+  if (!wave_ || obtained.freq != sample_rate_hz_) {
+    sample_rate_hz_ = obtained.freq;
+    wave_ = std::make_unique<SpeakerWave>(sample_rate_hz_, &HostAudio::pullTone, this);
+  } else {
+    wave_->restart();
+  }
+  drained_.store(false);
   SDL_PauseAudioDevice(device_, 0);
+  return true;
 }
 
-HostAudio::~HostAudio() {
+void HostAudio::closeDevice() {
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device_ = 0;
+}
+
+bool HostAudio::toneQueued() const {
+  return segment_.tone_head.load() != segment_.tone_tail.load();
+}
+
+void HostAudio::keep() {
+  std::int64_t drained_since_us = -1;
+  for (;;) {
+    const std::uint32_t seen = segment_.tone_signal.load();
+    if (stop_.load()) return;
+    if (device_ == 0) {
+      // A device that will not open again stays closed: the tones are
+      // dropped and the console is silent.
+      if (!toneQueued())
+        futexWait(segment_.tone_signal, seen);
+      else if (!openDevice())
+        return;
+      continue;
+    }
+    if (!drained_.load() || toneQueued()) {
+      drained_since_us = -1;
+      futexWait(segment_.tone_signal, seen);
+      continue;
+    }
+    const std::int64_t now_us = monotonicMicros();
+    if (drained_since_us < 0) drained_since_us = now_us;
+    const std::int64_t left_us = drained_since_us + kLinger_us - now_us;
+    if (left_us <= 0) {
+      closeDevice();
+      drained_since_us = -1;
+      continue;
+    }
+    futexWait(segment_.tone_signal, seen, static_cast<int>(left_us / 1000) + 1);
+  }
 }
 
 void HostAudio::setVolumePercent(int percent) {
@@ -70,6 +136,9 @@ void HostAudio::callback(void* self, Uint8* stream, int length_bytes) {
 
 void HostAudio::fill(float* out, int count) {
   wave_->fill(out, count, static_cast<double>(monotonicMicros()), amplitude());
+  const bool drained = wave_->drained();
+  if (drained && !drained_.exchange(true)) wake(segment_.tone_signal);
+  if (!drained) drained_.store(false);
 }
 
 }  // namespace pp

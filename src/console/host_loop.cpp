@@ -27,7 +27,7 @@ constexpr Uint64 kBlinkPhase_ms = 267;
 // While a program runs without waiting for a key it may be animating: look
 // at video memory once a frame. While it waits, its state signal wakes us.
 constexpr int kRunningPoll_ms = 16;
-constexpr int kWaitingPoll_ms = 100;
+constexpr int kNoTimeout = -1;
 constexpr int kVolumeStep_percent = 10;
 constexpr int kTerminateGrace_ms = 1000;
 
@@ -52,6 +52,8 @@ class ProgramWatch {
   }
   ~ProgramWatch() {
     stop_.store(true);
+    // A changed word, so a watch about to wait returns at once.
+    segment_.state_signal.fetch_add(1);
     futexWakeAll(segment_.state_signal);
     if (thread_.joinable()) thread_.join();
   }
@@ -67,7 +69,7 @@ class ProgramWatch {
   void watch() {
     std::uint32_t seen = segment_.state_signal.load();
     while (!stop_.load()) {
-      futexWait(segment_.state_signal, seen, 1000);
+      futexWait(segment_.state_signal, seen);
       const std::uint32_t now = segment_.state_signal.load();
       if (now == seen) continue;
       seen = now;
@@ -118,9 +120,11 @@ bool driverWaits() {
   return false;
 }
 
+// `timeout_ms` kNoTimeout: until an event comes.
 bool waitForEvent(SDL_Event& event, int timeout_ms, bool driver_waits) {
   if (driver_waits) return SDL_WaitEventTimeout(&event, timeout_ms) != 0;
-  const Uint64 until_ms = SDL_GetTicks64() + static_cast<Uint64>(timeout_ms);
+  const Uint64 until_ms =
+      timeout_ms == kNoTimeout ? UINT64_MAX : SDL_GetTicks64() + static_cast<Uint64>(timeout_ms);
   for (;;) {
     if (SDL_PollEvent(&event)) return true;
     const Uint64 now_ms = SDL_GetTicks64();
@@ -335,12 +339,17 @@ class ConsoleHost {
     needs_present_ = false;
   }
 
+  // Until the next thing to do: the next look at a running program's
+  // picture, the next blink phase; a waiting program on a still picture
+  // leaves nothing to do until an event or its state signal.
   int waitTimeout_ms() const {
     const bool waiting = showing_report_ || segment_.waiting_for_key.load() != 0;
-    int timeout_ms = waiting ? kWaitingPoll_ms : kRunningPoll_ms;
+    int timeout_ms = waiting ? kNoTimeout : kRunningPoll_ms;
     if (hasBlinkingCells(segment_, segment_.mode)) {
-      const Uint64 to_turn_ms = kBlinkPhase_ms - SDL_GetTicks64() % kBlinkPhase_ms;
-      timeout_ms = std::min(timeout_ms, static_cast<int>(to_turn_ms));
+      // A millisecond past the turn, so the wake-up finds the new phase.
+      const auto to_turn_ms =
+          static_cast<int>(kBlinkPhase_ms - SDL_GetTicks64() % kBlinkPhase_ms) + 1;
+      timeout_ms = timeout_ms == kNoTimeout ? to_turn_ms : std::min(timeout_ms, to_turn_ms);
     }
     return timeout_ms;
   }

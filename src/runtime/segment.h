@@ -84,12 +84,14 @@ struct Segment {
 
   // Speaker: tones to sound, pulled by the audio callback; speaker_busy_until
   // is when the last queued tone ends. The log keeps every tone played.
+  // tone_signal is the futex word bumped when a tone is queued.
   std::atomic<std::uint32_t> tone_head;
   std::atomic<std::uint32_t> tone_tail;
   ToneEvent tone_ring[kToneRingSize];
   std::atomic<std::int64_t> speaker_busy_until_us;
   std::atomic<std::uint64_t> tone_count;
   ToneEvent tone_log[kToneLogSize];
+  std::atomic<std::uint32_t> tone_signal;
 
   // Programs: state_signal is the futex word bumped when the program starts
   // waiting for a key or ends.

@@ -19,6 +19,10 @@ void queueForAudio(const ToneEvent& tone) {
   if (tail - s.tone_head.load(std::memory_order_acquire) >= Segment::kToneRingSize) return;
   s.tone_ring[tail % Segment::kToneRingSize] = tone;
   s.tone_tail.store(tail + 1, std::memory_order_release);
+  // The window's speaker sleeps until a tone comes.
+  if (s.virtual_time) return;
+  s.tone_signal.fetch_add(1);
+  futexWakeAll(s.tone_signal);
 }
 
 void logTone(const ToneEvent& tone) {
