@@ -1,7 +1,7 @@
 // The idle game: CPU of the console host, its program and the X server, and
 // the host's wake-ups, while the program waits for a key on the blinking
 // title and on the board with the main menu; each screen size in an Xvfb of
-// its own, full screen, with SDL's software renderer and dummy audio driver.
+// its own, in a window filling the screen, with SDL's software renderer and dummy audio driver.
 // A wake-up is a context switch of any of the host's threads.
 #include <cstdio>
 

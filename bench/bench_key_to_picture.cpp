@@ -4,7 +4,8 @@
 // and the X server has the new pixels (the window's last damage after the
 // key). On the board with the main menu, "S" opens the sound dialogue in the
 // panel and the space bar closes it (with the sound off, so no beep plays); each size in its own
-// Xvfb, full screen, with SDL's software renderer as on a machine without a graphics card.
+// Xvfb, in a window filling the screen, with SDL's software renderer as on a machine without a
+// graphics card.
 #include <algorithm>
 #include <cstdio>
 #include <vector>

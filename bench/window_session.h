@@ -1,6 +1,7 @@
 // The shipped game in a real window of its own virtual X server: the
-// window benchmarks start Xvfb at a screen size, run the installed-layout
-// `pawns` full screen on it, press keys through XTest and watch the window's
+// window benchmarks start Xvfb at a screen size, run the build's `pawns` in
+// a window made to fill the screen (there is no window manager to make a
+// full-screen window so), press keys through XTest and watch the window's
 // damage, and read the host, its program and the X server through /proc.
 #pragma once
 
@@ -166,7 +167,7 @@ class XServer {
   Display* display_ = nullptr;
 };
 
-// The game started as a player starts it, full screen, silent through SDL's
+// The game started as a player starts it, silent through SDL's
 // dummy audio driver, in a scratch folder with a scratch home.
 class GameWindow {
  public:
@@ -183,7 +184,7 @@ class GameWindow {
       setenv("XDG_STATE_HOME", folder.c_str(), 1);
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, STDOUT_FILENO);
-      execl(game.c_str(), game.c_str(), "--fullscreen", static_cast<char*>(nullptr));
+      execl(game.c_str(), game.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     findWindow();
@@ -251,6 +252,10 @@ class GameWindow {
       window_ = titledWindow(DefaultRootWindow(display()));
     }
     if (window_ == 0) throw std::runtime_error("the game opened no window");
+    // As a window manager maximizes it: the window fills the screen.
+    XMoveResizeWindow(display(), window_, 0, 0,
+                      static_cast<unsigned>(DisplayWidth(display(), DefaultScreen(display()))),
+                      static_cast<unsigned>(DisplayHeight(display(), DefaultScreen(display()))));
     damage_ = XDamageCreate(display(), window_, XDamageReportRawRectangles);
     XSetInputFocus(display(), window_, RevertToParent, CurrentTime);
     XWarpPointer(display(), None, window_, 0, 0, 0, 0, 10, 10);

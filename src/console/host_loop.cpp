@@ -16,6 +16,7 @@
 #include "console/host_audio.h"
 #include "console/host_keys.h"
 #include "console/host_window.h"
+#include "console/picture_changes.h"
 #include "console/png_writer.h"
 #include "console/render.h"
 
@@ -99,11 +100,6 @@ struct ShownPicture {
   std::int8_t cursor_column;
   std::uint8_t cursor_colour;
   bool operator==(const ShownPicture&) const = default;
-  bool sameButBlink(const ShownPicture& other) const {
-    ShownPicture flipped = other;
-    flipped.blink_visible = blink_visible;
-    return *this == flipped;
-  }
 };
 
 // SDL sleeps in the system until an event comes only with these video
@@ -184,8 +180,7 @@ class ConsoleHost {
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
         window_.forgetTextures();
-        shown_.reset();
-        uploaded_.reset();
+        needs_present_ = true;
         break;
       default:
         break;
@@ -318,25 +313,22 @@ class ConsoleHost {
     const bool changed = !shown_ || !(*shown_ == now);
     if (!changed && !needs_present_) return;
     try {
-      // A blink phase that turns over an unchanged picture shows the picture
-      // kept from that phase before.
-      const int slot = now.blink_visible ? 1 : 0;
-      const bool only_blink = shown_ && !needs_present_ && shown_->sameButBlink(now);
-      if (!only_blink) window_.dropKept();
-      if (!only_blink || !window_.presentKept(slot)) {
-        if (!uploaded_ || !(*uploaded_ == now)) {
-          window_.upload(segment_, now.mode, now.blink_visible);
-          uploaded_ = now;
-        }
-        window_.present(slot);
-      }
+      // The picture shown is kept, so that only what differs from it is
+      // scaled and sent to the screen: a dialogue, a blinking cell.
+      renderInto(segment_, now.mode, now.blink_visible, next_);
+      const bool whole = needs_present_ || !(next_.width == shown_picture_.width &&
+                                             next_.height == shown_picture_.height);
+      window_.show(next_, whole ? std::vector<Rect>{} : changedRegions(shown_picture_, next_),
+                   whole);
+      std::swap(next_, shown_picture_);
+      needs_present_ = false;
     } catch (const SdlError& error) {
       // Said once, not at every frame while it lasts.
       if (last_error_ != error.what()) std::fprintf(stderr, "pawns: %s\n", error.what());
       last_error_ = error.what();
+      shown_picture_ = Frame{};
     }
     shown_ = now;
-    needs_present_ = false;
   }
 
   // Until the next thing to do: the next look at a running program's
@@ -362,7 +354,8 @@ class ConsoleHost {
   ProgramWatch watch_;
   const bool driver_waits_ = driverWaits();
   std::optional<ShownPicture> shown_;
-  std::optional<ShownPicture> uploaded_;  // what the window's texture holds
+  Frame shown_picture_;
+  Frame next_;
   std::string last_error_;
   bool needs_present_ = true;
   bool showing_report_ = false;

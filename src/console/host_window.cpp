@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace pp {
@@ -32,19 +33,17 @@ bool gpuAvailable() {
   return false;
 }
 
-SDL_Renderer* makeRenderer(SDL_Window* window) {
-  // No SDL_RENDERER_PRESENTVSYNC: a key must reach the screen at once.
-  if (gpuAvailable()) {
-    if (SDL_Renderer* renderer =
-            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE))
-      return renderer;
-  }
-  // Without a card, OpenGL would be a software rasterizer: several times the
-  // CPU per picture and some 70 MiB more memory than SDL's own software
-  // renderer drawing straight into the window (SDL_RENDER_DRIVER and
-  // SDL_FRAMEBUFFER_ACCELERATION in the environment still choose otherwise).
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+// A graphics card, or a renderer asked for by name in the environment.
+bool useRenderer() {
+  return gpuAvailable() || std::getenv("SDL_RENDER_DRIVER") != nullptr;
+}
+
+SDL_Rect sdlRect(const Rect& rect) {
+  return {rect.x, rect.y, rect.width, rect.height};
+}
+
+PixelLayout layoutOf(const SDL_PixelFormat& format) {
+  return {format.Rshift, format.Gshift, format.Bshift, format.Amask};
 }
 
 void reportFailure(const char* call) {
@@ -59,6 +58,10 @@ HostWindow::HostWindow(const HostOptions& options)
     : scaling_(options.integer_scaling ? Scaling::Integer : Scaling::Sharp) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Without a card, OpenGL would be a software rasterizer: several times the
+  // CPU per picture and some 70 MiB more memory than drawing straight into
+  // the window's pixels.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const int scale = windowScale(options);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -66,28 +69,73 @@ HostWindow::HostWindow(const HostOptions& options)
                                  scale * kScaleUnit.width, scale * kScaleUnit.height, flags));
   if (!window_) throw SdlError("SDL_CreateWindow");
   SDL_SetWindowMinimumSize(window_.get(), kScaleUnit.width / 2, kScaleUnit.height / 2);
-  renderer_.reset(makeRenderer(window_.get()));
-  if (!renderer_) throw SdlError("SDL_CreateRenderer");
+  if (useRenderer()) {
+    // No SDL_RENDERER_PRESENTVSYNC: a key must reach the screen at once.
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_TARGETTEXTURE));
+    if (!renderer_) throw SdlError("SDL_CreateRenderer");
+  }
   SDL_StartTextInput();
 }
 
-void HostWindow::upload(const Segment& segment, ScreenMode mode, bool blink_visible) {
-  const PictureSize size = nativeSize(mode);
-  if (!picture_ || !(picture_size_ == size)) {
-    picture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
-                                     SDL_TEXTUREACCESS_STREAMING, size.width, size.height));
-    if (!picture_) throw SdlError("SDL_CreateTexture");
-    SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
-    picture_size_ = size;
+HostWindow::~HostWindow() {
+  if (staging_ != nullptr) SDL_FreeSurface(staging_);
+}
+
+void HostWindow::show(const Frame& picture, const std::vector<Rect>& changed, bool whole) {
+  if (!whole && changed.empty()) return;
+  if (renderer_)
+    showWithRenderer(picture, changed, whole);
+  else
+    showOnSurface(picture, changed, whole);
+}
+
+void HostWindow::showOnSurface(const Frame& picture, const std::vector<Rect>& changed, bool whole) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (surface == nullptr) throw SdlError("SDL_GetWindowSurface");
+  const Size window{surface->w, surface->h};
+  const Size size{picture.width, picture.height};
+  if (surface != surface_ || !scaler_ || !(scaler_->window() == window) ||
+      !(scaler_->picture() == size)) {
+    scaler_.emplace(size, window, scaling_);
+    surface_ = surface;
+    whole = true;
   }
-  void* pixels = nullptr;
-  int pitch_bytes = 0;
-  if (SDL_LockTexture(picture_.get(), nullptr, &pixels, &pitch_bytes) != 0)
-    throw SdlError("SDL_LockTexture");
-  renderInto(segment, mode, blink_visible, static_cast<Rgba*>(pixels),
-             pitch_bytes / static_cast<int>(sizeof(Rgba)));
-  SDL_UnlockTexture(picture_.get());
-  prescaled_stale_ = true;
+  SDL_Surface* pixels = surface;
+  if (surface->format->BytesPerPixel != 4) {
+    if (staging_ == nullptr || staging_->w != window.width || staging_->h != window.height) {
+      if (staging_ != nullptr) SDL_FreeSurface(staging_);
+      staging_ = SDL_CreateRGBSurfaceWithFormat(0, window.width, window.height, 32,
+                                                SDL_PIXELFORMAT_XRGB8888);
+      if (staging_ == nullptr) throw SdlError("SDL_CreateRGBSurfaceWithFormat");
+    }
+    pixels = staging_;
+  }
+  std::vector<SDL_Rect> regions;
+  if (whole) {
+    SDL_FillRect(pixels, nullptr, SDL_MapRGB(pixels->format, 0, 0, 0));
+    regions.push_back({0, 0, window.width, window.height});
+  }
+  if (SDL_MUSTLOCK(pixels) && SDL_LockSurface(pixels) != 0) throw SdlError("SDL_LockSurface");
+  auto scale = [&](Rect region) {
+    scaler_->scale(picture.pixels.data(), region, static_cast<std::uint32_t*>(pixels->pixels),
+                   pixels->pitch / 4, layoutOf(*pixels->format));
+  };
+  if (whole) {
+    scale(scaler_->target());
+  } else {
+    for (const Rect& change : changed) {
+      const Rect region = scaler_->windowRegion(change);
+      if (region.width <= 0 || region.height <= 0) continue;
+      scale(region);
+      regions.push_back(sdlRect(region));
+    }
+  }
+  if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
+  if (pixels == staging_)
+    for (SDL_Rect& region : regions) SDL_BlitSurface(staging_, &region, surface, &region);
+  if (SDL_UpdateWindowSurfaceRects(window_.get(), regions.data(),
+                                   static_cast<int>(regions.size())) != 0)
+    throw SdlError("SDL_UpdateWindowSurfaceRects");
 }
 
 void HostWindow::makePrescaled(Size size) {
@@ -96,90 +144,59 @@ void HostWindow::makePrescaled(Size size) {
   if (!prescaled_) throw SdlError("SDL_CreateTexture");
   SDL_SetTextureScaleMode(prescaled_.get(), SDL_ScaleModeLinear);
   prescaled_size_ = size;
-  prescaled_stale_ = true;
 }
 
-void HostWindow::drawPicture(Size output) {
+void HostWindow::showWithRenderer(const Frame& picture, const std::vector<Rect>& changed,
+                                  bool whole) {
   SDL_Renderer* renderer = renderer_.get();
-  SDL_Texture* source = picture_.get();
-  SDL_Rect target{};
-  if (source != nullptr && output.width > 0 && output.height > 0) {
-    const Placement placement =
-        placePicture({picture_size_.width, picture_size_.height}, output, scaling_);
-    target = {placement.target.x, placement.target.y, placement.target.width,
-              placement.target.height};
-    const bool linear_pass =
-        !(placement.prescaled == Size{target.w, target.h}) && SDL_RenderTargetSupported(renderer);
-    if (linear_pass) {
-      if (!prescaled_ || !(prescaled_size_ == placement.prescaled))
-        makePrescaled(placement.prescaled);
-      if (prescaled_stale_) {
-        SDL_Texture* kept = SDL_GetRenderTarget(renderer);
-        if (SDL_SetRenderTarget(renderer, prescaled_.get()) != 0)
-          throw SdlError("SDL_SetRenderTarget");
-        SDL_RenderCopy(renderer, picture_.get(), nullptr, nullptr);
-        SDL_SetRenderTarget(renderer, kept);
-        prescaled_stale_ = false;
-      }
-      source = prescaled_.get();
-    }
+  const PictureSize size{picture.width, picture.height};
+  if (!picture_ || !(picture_size_ == size)) {
+    picture_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                     size.width, size.height));
+    if (!picture_) throw SdlError("SDL_CreateTexture");
+    SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
+    picture_size_ = size;
+    whole = true;
   }
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  if (source != nullptr && target.w > 0 && target.h > 0 &&
-      SDL_RenderCopy(renderer, source, nullptr, &target) != 0)
-    throw SdlError("SDL_RenderCopy");
-}
-
-// The texture that keeps the finished picture of `slot`, made for the
-// window's size; nullptr when the renderer cannot draw into textures.
-SDL_Texture* HostWindow::keptTexture(int slot, Size output) {
-  if (!SDL_RenderTargetSupported(renderer_.get())) return nullptr;
-  if (!(kept_size_ == output)) {
-    kept_[0].reset();
-    kept_[1].reset();
-    kept_size_ = output;
-  }
-  if (!kept_[slot]) {
-    kept_[slot].reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
-                                        SDL_TEXTUREACCESS_TARGET, output.width, output.height));
-    if (!kept_[slot]) throw SdlError("SDL_CreateTexture");
-  }
-  return kept_[slot].get();
-}
-
-void HostWindow::present(int slot) {
-  SDL_Renderer* renderer = renderer_.get();
   Size output{0, 0};
   if (SDL_GetRendererOutputSize(renderer, &output.width, &output.height) != 0)
     throw SdlError("SDL_GetRendererOutputSize");
-  SDL_Texture* kept = output.width > 0 && output.height > 0 ? keptTexture(slot, output) : nullptr;
-  kept_valid_[slot] = false;
-  if (kept != nullptr && SDL_SetRenderTarget(renderer, kept) == 0) {
-    drawPicture(output);
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_RenderCopy(renderer, kept, nullptr, nullptr);
-    kept_valid_[slot] = true;
-  } else {
-    drawPicture(output);
+  if (output.width <= 0 || output.height <= 0) return;
+  const Placement placement = placePicture({size.width, size.height}, output, scaling_);
+  const SDL_Rect target = sdlRect(placement.target);
+  const bool linear_pass =
+      !(placement.prescaled == Size{target.w, target.h}) && SDL_RenderTargetSupported(renderer);
+  if (linear_pass && (!prescaled_ || !(prescaled_size_ == placement.prescaled))) {
+    makePrescaled(placement.prescaled);
+    whole = true;
   }
+  const std::vector<Rect> regions =
+      whole ? std::vector<Rect>{{0, 0, size.width, size.height}} : changed;
+  for (const Rect& region : regions) {
+    const SDL_Rect area = sdlRect(region);
+    const Rgba* first =
+        picture.pixels.data() + static_cast<std::ptrdiff_t>(region.y) * size.width + region.x;
+    if (SDL_UpdateTexture(picture_.get(), &area, first, size.width * 4) != 0)
+      throw SdlError("SDL_UpdateTexture");
+  }
+  SDL_Texture* source = picture_.get();
+  if (linear_pass) {
+    if (SDL_SetRenderTarget(renderer, prescaled_.get()) != 0) throw SdlError("SDL_SetRenderTarget");
+    const int across = placement.prescaled.width / size.width;
+    const int down = placement.prescaled.height / size.height;
+    for (const Rect& region : regions) {
+      const SDL_Rect from = sdlRect(region);
+      const SDL_Rect to{region.x * across, region.y * down, region.width * across,
+                        region.height * down};
+      SDL_RenderCopy(renderer, picture_.get(), &from, &to);
+    }
+    SDL_SetRenderTarget(renderer, nullptr);
+    source = prescaled_.get();
+  }
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  if (SDL_RenderCopy(renderer, source, nullptr, &target) != 0) throw SdlError("SDL_RenderCopy");
   SDL_RenderPresent(renderer);
-}
-
-bool HostWindow::presentKept(int slot) {
-  Size output{0, 0};
-  if (!kept_valid_[slot] ||
-      SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height) != 0 ||
-      !(output == kept_size_))
-    return false;
-  if (SDL_RenderCopy(renderer_.get(), kept_[slot].get(), nullptr, nullptr) != 0) return false;
-  SDL_RenderPresent(renderer_.get());
-  return true;
-}
-
-void HostWindow::dropKept() {
-  kept_valid_[0] = false;
-  kept_valid_[1] = false;
 }
 
 void HostWindow::toggleFullscreen() {
@@ -191,10 +208,7 @@ void HostWindow::toggleFullscreen() {
 void HostWindow::forgetTextures() {
   picture_.reset();
   prescaled_.reset();
-  prescaled_stale_ = true;
-  kept_[0].reset();
-  kept_[1].reset();
-  dropKept();
+  scaler_.reset();
 }
 
 }  // namespace pp

@@ -1,15 +1,18 @@
-// The window: the picture in a streaming texture, drawn at 4:3 and
-// letterboxed in a resizable window, sharp or in whole multiples.
+// The window: the picture drawn at 4:3 and letterboxed in a resizable
+// window, sharp or in whole multiples; only what changed is drawn again.
 #pragma once
 
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "console/host_options.h"
 #include "console/letterbox.h"
+#include "console/picture_scaler.h"
 #include "console/render.h"
 
 namespace pp {
@@ -33,40 +36,40 @@ class HostWindow {
   // Opens the window titled "PAWNS-PARADE"; SDL's video must be up. Throws
   // SdlError.
   explicit HostWindow(const HostOptions& options);
+  ~HostWindow();
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
 
-  // Turns video memory into the texture's pixels; the texture is made anew
-  // only when the picture's size changes with the mode.
-  void upload(const Segment& segment, ScreenMode mode, bool blink_visible);
-  // Draws the texture into the window and shows it, without waiting for the
-  // display's refresh. The finished picture is kept in `slot` (0 or 1).
-  void present(int slot);
-  // Shows the picture kept in `slot` again; false when there is none for
-  // the window's present size.
-  bool presentKept(int slot);
-  void dropKept();
+  // Shows `picture`, scaling and sending to the screen only its `changed`
+  // regions (where it differs from the picture shown before); the whole when
+  // `whole`, and whenever the picture's or the window's size changed. Does
+  // not wait for the display's refresh.
+  void show(const Frame& picture, const std::vector<Rect>& changed, bool whole);
   void toggleFullscreen();
-  // The renderer lost its textures: the next upload makes them anew.
+  // The renderer lost its textures: the next picture is drawn whole.
   void forgetTextures();
 
  private:
+  // Without a graphics card: our own scaling into the window's pixels.
+  void showOnSurface(const Frame& picture, const std::vector<Rect>& changed, bool whole);
+  // With one: the picture in a streaming texture, scaled by the card.
+  void showWithRenderer(const Frame& picture, const std::vector<Rect>& changed, bool whole);
   void makePrescaled(Size size);
-  void drawPicture(Size output);
-  SDL_Texture* keptTexture(int slot, Size output);
 
   SdlPtr<SDL_Window> window_;
+  Scaling scaling_;
+  // The software path.
+  std::optional<PictureScaler> scaler_;
+  SDL_Surface* surface_ = nullptr;  // the window's, as last seen
+  // A 32-bit copy of the window's pixels, when the window's own are not.
+  SDL_Surface* staging_ = nullptr;
+  // The accelerated path.
   SdlPtr<SDL_Renderer> renderer_;
   SdlPtr<SDL_Texture> picture_;
   PictureSize picture_size_{0, 0};
   // The nearest-neighbour pass of sharp scaling, drawn linearly to the window.
   SdlPtr<SDL_Texture> prescaled_;
   Size prescaled_size_{0, 0};
-  bool prescaled_stale_ = true;
-  // A blinking screen alternates between two pictures; both are kept once
-  // finished, since the software renderer's last scaling pass costs most.
-  SdlPtr<SDL_Texture> kept_[2];
-  bool kept_valid_[2] = {false, false};
-  Size kept_size_{0, 0};
-  Scaling scaling_;
 };
 
 }  // namespace pp

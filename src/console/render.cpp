@@ -80,11 +80,17 @@ void renderInto(const Segment& segment, ScreenMode mode, bool blink_visible, Rgb
     renderCursor(segment, mode, out, pitch_pixels);
 }
 
-Frame renderFrame(const Segment& segment, ScreenMode mode, bool blink_visible) {
+void renderInto(const Segment& segment, ScreenMode mode, bool blink_visible, Frame& frame) {
   const PictureSize size = nativeSize(mode);
-  Frame frame{size.width, size.height,
-              std::vector<Rgba>(static_cast<std::size_t>(size.width) * size.height)};
+  frame.width = size.width;
+  frame.height = size.height;
+  frame.pixels.resize(static_cast<std::size_t>(size.width) * size.height);
   renderInto(segment, mode, blink_visible, frame.pixels.data(), frame.width);
+}
+
+Frame renderFrame(const Segment& segment, ScreenMode mode, bool blink_visible) {
+  Frame frame;
+  renderInto(segment, mode, blink_visible, frame);
   return frame;
 }
 

@@ -67,5 +67,7 @@ struct Frame {
 };
 
 Frame renderFrame(const Segment& segment, ScreenMode mode, bool blink_visible);
+// The same into `frame`, reusing its pixels' memory.
+void renderInto(const Segment& segment, ScreenMode mode, bool blink_visible, Frame& frame);
 
 }  // namespace pp
