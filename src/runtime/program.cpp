@@ -49,18 +49,6 @@ std::string ownFolder() {
   return text.substr(0, text.rfind('/'));
 }
 
-// A sibling of the running program, or, once installed, the move programs'
-// folder seen from pawns and the other way round. Never PATH, never a shell.
-std::string findProgram(const std::string& name) {
-  const std::string folder = ownFolder();
-  const std::string candidates[] = {folder + "/" + name,
-                                    folder + "/" PP_LIBEXEC_FROM_BIN "/" + name,
-                                    folder + "/" PP_BIN_FROM_LIBEXEC "/" + name};
-  for (const std::string& candidate : candidates)
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  return candidates[0];
-}
-
 void recordProgramStart(std::string_view name) {
   Segment& s = *g_segment;
   const std::uint32_t n = s.chain_length.load();
@@ -123,6 +111,26 @@ GameRecord& record() {
   return g_segment->game;
 }
 
+// A sibling of the running program, or, once installed, the libexec folder
+// seen from bin and the other way round.
+std::string programPath(const std::string& file_name) {
+  const std::string folder = ownFolder();
+  const std::string candidates[] = {folder + "/" + file_name,
+                                    folder + "/" PP_LIBEXEC_FROM_BIN "/" + file_name,
+                                    folder + "/" PP_BIN_FROM_LIBEXEC "/" + file_name};
+  for (const std::string& candidate : candidates)
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  return candidates[0];
+}
+
+void execOnConsole(int fd, const std::string& path) {
+  std::fflush(stdout);
+  const std::string fd_text = std::to_string(fd);
+  setenv(kConsoleFdVariable, fd_text.c_str(), 1);
+  char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  execv(path.c_str(), argv);
+}
+
 int inheritedConsole() {
   const char* text = std::getenv(kConsoleFdVariable);
   if (text == nullptr || *text == '\0') return -1;
@@ -160,12 +168,8 @@ void chainTo(std::string_view program) {
   const std::string name = upper(program);
   if (!isKnownProgram(name)) stopWithError("cannot hand over to \"" + name + "\": no such program");
   if (g_in_process) throw ProgramStop{ProgramStop::Kind::ChainTo, name, {}};
-  const std::string path = findProgram(lower(name));
-  std::fflush(stdout);
-  const std::string fd_text = std::to_string(g_fd);
-  setenv(kConsoleFdVariable, fd_text.c_str(), 1);
-  char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
-  execv(path.c_str(), argv);
+  const std::string path = programPath(lower(name));
+  execOnConsole(g_fd, path);
   stopWithError("cannot start " + name + " (" + path + "): " + std::strerror(errno));
 }
 
