@@ -9,7 +9,7 @@
 #include "shared/piece.h"
 #include "shared/text.h"
 
-namespace pp {
+namespace pp::inline HOPPER_NAMESPACE {
 namespace {
 
 constexpr int kLowestDice = 2;
@@ -50,10 +50,10 @@ bool refused(int letter) {
   const int target = ownPosition(letter) + record().diceValue;
   if (!isPossibleMove(letter, target)) return true;
   if (anotherOwnPieceAt(letter, target) || target > kLastLaneSquareIn) return true;
-  // On the way in, lane square 50 - k is the square an own piece on the way
-  // out stands at as k; 45 and 5 are both the entry square.
-  for (int k = 1; k <= 5; ++k) {
-    if (target == 50 - k && anotherOwnPieceAt(letter, k)) return true;
+  // On the way in, a lane square is the square an own piece on the way out
+  // may stand at; 45 and 5 are both the entry square.
+  for (int outward = 1; outward <= kEntrySquare; ++outward) {
+    if (target == laneTwin(outward) && anotherOwnPieceAt(letter, outward)) return true;
   }
   return false;
 }
@@ -67,7 +67,7 @@ bool anyPieceCanMove() {
 
 int dialoguePlayer() {
   const int player = record().currentPlayer;
-  return player >= 1 && player <= kPlayers ? player : kPlayer;
+  return player >= 1 && player <= kPlayerCount ? player : kOwnPlayer;
 }
 
 void showRefusal() {
@@ -123,4 +123,4 @@ void askAgain() {
   clearPanel();
 }
 
-}  // namespace pp
+}  // namespace pp::inline HOPPER_NAMESPACE

@@ -6,7 +6,7 @@
 #include "runtime/runtime.h"
 #include "shared/piece.h"
 
-namespace pp {
+namespace pp::inline HOPPER_NAMESPACE {
 namespace {
 
 void movePiece(int letter) {
@@ -38,8 +38,8 @@ void runHopper() {
     resolveLanding();
     movePiece(letterIndex(record().chosenPiece.str()));
   }
-  record().returnFlag = -1;
+  record().returnFlag = kMoveReturned;
   chainTo("PAWNS");
 }
 
-}  // namespace pp
+}  // namespace pp::inline HOPPER_NAMESPACE

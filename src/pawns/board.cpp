@@ -92,11 +92,12 @@ void drawBoardSide(const board::BoardSide& side) {
     drawGridPart(part);
   }
   const int colour = playerColour(side.player);
-  for (const Rect& square : side.lane_squares) {
-    drawDoubleBox(square, colour);
+  for (const board::Square& square : board::cornerOf(side.player).lane) {
+    drawDoubleBox(square.box, colour);
   }
-  for (const Rect& square : side.ring_squares) {
-    drawDoubleBox(square, colour);
+  for (int k = 0; k < board::kSideSquares; ++k) {
+    const int ring_index = (side.first_ring_index + k) % board::kRingSquares;
+    drawDoubleBox(board::kRing[ring_index].box, colour);
   }
 }
 
@@ -115,7 +116,7 @@ void drawStartArea(const board::StartArea& start) {
   fillRect(start.rim, kBrown);
   fillRect(start.interior, 0);
   for (int letter = 0; letter < 4; ++letter) {
-    const board::Point& spot = start.start_spots[letter];
+    const board::Point& spot = board::cornerOf(start.player).start_spots[letter];
     drawPiece(spot.x, spot.y, colour, kPieceLetters[letter]);
   }
 }
