@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "console/test_console.h"
+#include "runtime/record_codes.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -34,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 using State = pp::TestConsole::State;
 constexpr int kRounds = 200;
 constexpr double kTargetRatio = 2.0;
-constexpr int kPieceOnTheRing = 10;
+constexpr int kPieceOnTheRing = pp::kEntrySquare + 5;
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -58,7 +59,7 @@ void setUpTurn(pp::GameRecord& game) {
   game.playerName[1].assign("Bob");
   game.turnIndex = 0;
   game.currentPlayer = 2;
-  game.returnFlag = -1;
+  game.returnFlag = pp::kMoveReturned;
   game.piecePosition[pp::pieceIndex(1, 0)] = kPieceOnTheRing;
 }
 

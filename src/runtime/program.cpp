@@ -121,7 +121,7 @@ const Backend& backend() {
       finishChain(1);
     }
     case ProgramStop::Kind::End:
-    case ProgramStop::Kind::NoKeyQueued:
+    case ProgramStop::Kind::NoKeyQueued:  // a process waits for its key instead
       break;
   }
   finishChain(0);
