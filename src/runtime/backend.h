@@ -25,7 +25,8 @@ struct Backend {
   // moved on from `seen`, or stops the program.
   void (*wait_for_key)(std::uint32_t seen);
   // Ends the running program: a hand-over, the end of the chain or an error.
-  [[noreturn]] void (*stop)(const ProgramStop& stop);
+  // Never returns.
+  void (*stop)(const ProgramStop& stop);
 };
 
 // The window's programs: the monotonic clock; a stop execs or exits.

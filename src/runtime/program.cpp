@@ -57,6 +57,11 @@ void recordProgramStart(std::string_view name) {
   s.chain_length.store(n + 1);
 }
 
+[[noreturn]] void stopProgram(const ProgramStop& stop) {
+  g_backend->stop(stop);
+  std::abort();  // a backend that lets a stopped program go on is broken
+}
+
 void holdIfAsked() {
   Segment& s = *g_segment;
   if (!s.hold_at_start.load()) return;
@@ -198,15 +203,15 @@ void attachInProcess(Segment* segment) {
 void chainTo(std::string_view program) {
   const std::string name = upper(program);
   if (!isKnownProgram(name)) stopWithError("cannot hand over to \"" + name + "\": no such program");
-  g_backend->stop(ProgramStop{ProgramStop::Kind::ChainTo, name, {}});
+  stopProgram(ProgramStop{ProgramStop::Kind::ChainTo, name, {}});
 }
 
 void endProgram() {
-  g_backend->stop(ProgramStop{ProgramStop::Kind::End, {}, {}});
+  stopProgram(ProgramStop{ProgramStop::Kind::End, {}, {}});
 }
 
 void stopWithError(std::string_view report) {
-  g_backend->stop(ProgramStop{ProgramStop::Kind::Error, {}, std::string(report)});
+  stopProgram(ProgramStop{ProgramStop::Kind::Error, {}, std::string(report)});
 }
 
 }  // namespace pp
