@@ -36,10 +36,10 @@ namespace pp {
 constexpr std::int64_t kRealPass_ns = 500000;
 constexpr std::int64_t kInteger32Pass_ns = 10000;
 
-void busyWait(long n, Counter counter) {
-  if (n <= 0) return;
+void busyWait(long passes, Counter counter) {
+  if (passes <= 0) return;
   const std::int64_t pass_ns = counter == Counter::Real ? kRealPass_ns : kInteger32Pass_ns;
-  detail::sleepUntilMicros(detail::nowMicros() + n * pass_ns / 1000);
+  detail::sleepUntilMicros(detail::nowMicros() + passes * pass_ns / 1000);
 }
 
 }  // namespace pp
