@@ -18,8 +18,8 @@ namespace pp {
 namespace {
 
 Segment* g_segment = nullptr;
-bool g_in_process = false;
-int g_fd = -1;
+const Backend* g_backend = &kRealConsole;
+int g_fd = -1;  // the console's descriptor, handed on at each exec
 
 constexpr std::array<const char*, 5> kPrograms = {"PAWNS", "HOPPER1", "HOPPER2", "HOPPER3",
                                                   "HOPPER4"};
@@ -101,8 +101,30 @@ namespace detail {
 Segment& seg() {
   return *g_segment;
 }
-bool inProcess() {
-  return g_in_process;
+const Backend& backend() {
+  return *g_backend;
+}
+
+[[noreturn]] void stopProcess(const ProgramStop& stop) {
+  switch (stop.kind) {
+    case ProgramStop::Kind::ChainTo: {
+      const std::string path = programPath(lower(stop.next_program));
+      execOnConsole(g_fd, path);
+      stopWithError("cannot start " + stop.next_program + " (" + path +
+                    "): " + std::strerror(errno));
+    }
+    case ProgramStop::Kind::Error: {
+      const std::string& report = stop.report;
+      std::fprintf(stderr, "pawns: %s\n", report.c_str());
+      std::snprintf(g_segment->error_report, sizeof g_segment->error_report, "%s", report.c_str());
+      paintReport(report);
+      finishChain(1);
+    }
+    case ProgramStop::Kind::End:
+    case ProgramStop::Kind::NoKeyQueued:
+      break;
+  }
+  finishChain(0);
 }
 
 }  // namespace detail
@@ -144,48 +166,47 @@ int inheritedConsole() {
   return static_cast<int>(fd);
 }
 
-int runProgram(int fd, std::string_view name, ProgramBody body) {
-  const std::string program = lower(std::string(name));
-  g_segment = fd >= 0 ? mapSegment(fd) : nullptr;
-  if (g_segment == nullptr) {
-    std::fprintf(stderr, "%s: this program is started by pawns, not by hand. Run pawns to play.\n",
-                 program.c_str());
-    return 2;
-  }
-  g_fd = fd;
+const Backend& programBackend(const Segment& segment) {
+  return segment.virtual_time ? kTestConsole : kRealConsole;
+}
+
+int runAttached(Segment& segment, const Backend& backend, std::string_view name, ProgramBody body) {
+  g_segment = &segment;
+  g_backend = &backend;
   recordProgramStart(upper(name));
   holdIfAsked();
   body();
   endProgram();
 }
 
+int runProgram(int fd, std::string_view name, ProgramBody body) {
+  Segment* segment = fd >= 0 ? mapSegment(fd) : nullptr;
+  if (segment == nullptr) {
+    std::fprintf(stderr, "%s: this program is started by pawns, not by hand. Run pawns to play.\n",
+                 lower(std::string(name)).c_str());
+    return 2;
+  }
+  g_fd = fd;
+  return runAttached(*segment, programBackend(*segment), name, body);
+}
+
 void attachInProcess(Segment* segment) {
   g_segment = segment;
-  g_in_process = segment != nullptr;
+  g_backend = segment != nullptr ? &kInProcess : &kRealConsole;
 }
 
 void chainTo(std::string_view program) {
   const std::string name = upper(program);
   if (!isKnownProgram(name)) stopWithError("cannot hand over to \"" + name + "\": no such program");
-  if (g_in_process) throw ProgramStop{ProgramStop::Kind::ChainTo, name, {}};
-  const std::string path = programPath(lower(name));
-  execOnConsole(g_fd, path);
-  stopWithError("cannot start " + name + " (" + path + "): " + std::strerror(errno));
+  g_backend->stop(ProgramStop{ProgramStop::Kind::ChainTo, name, {}});
 }
 
 void endProgram() {
-  if (g_in_process) throw ProgramStop{ProgramStop::Kind::End, {}, {}};
-  finishChain(0);
+  g_backend->stop(ProgramStop{ProgramStop::Kind::End, {}, {}});
 }
 
 void stopWithError(std::string_view report) {
-  if (g_in_process) throw ProgramStop{ProgramStop::Kind::Error, {}, std::string(report)};
-  std::fprintf(stderr, "pawns: %.*s\n", static_cast<int>(report.size()), report.data());
-  Segment& s = *g_segment;
-  std::snprintf(s.error_report, sizeof s.error_report, "%.*s", static_cast<int>(report.size()),
-                report.data());
-  paintReport(report);
-  finishChain(1);
+  g_backend->stop(ProgramStop{ProgramStop::Kind::Error, {}, std::string(report)});
 }
 
 }  // namespace pp
