@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "console/test_console.h"
+#include "runtime/record_codes.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -58,7 +59,7 @@ void setUpTurn(pp::GameRecord& game) {
   game.playerName[1].assign("Bob");
   game.turnIndex = 0;
   game.currentPlayer = 2;
-  game.returnFlag = -1;
+  game.returnFlag = pp::kMoveReturned;
   game.piecePosition[pp::pieceIndex(1, 0)] = kPieceOnTheRing;
 }
 
