@@ -84,7 +84,7 @@ void readChoice(int player_colour) {
     locate(kPromptRow, kAnswerColumn);
     setColor(player_colour, 0);
     game.chosenPiece.assign(upperCased(inputLine(maxCharsFrom(kAnswerColumn))));
-    if (letterIndex(game.chosenPiece.str()) >= 0) return;
+    if (chosenLetter(game.chosenPiece.str()) >= 0) return;
     errorTone();
     printAt(kPromptRow, kAnswerColumn, player_colour, "    ");
   }
@@ -98,7 +98,7 @@ bool canMove(int letter) {
 
 bool checkChoice() {
   for (;;) {
-    const int letter = letterIndex(record().chosenPiece.str());
+    const int letter = chosenLetter(record().chosenPiece.str());
     if (letter >= 0 && canMove(letter)) return true;
     // With no piece to choose the dialogue would never end.
     if (!anyPieceCanMove()) {

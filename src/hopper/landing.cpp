@@ -54,7 +54,7 @@ void resolveLanding() {
   Positions snapshot;
   std::copy(std::begin(game.piecePosition), std::end(game.piecePosition), snapshot.begin());
 
-  const int letter = letterIndex(game.chosenPiece.str());
+  const int letter = chosenLetter(game.chosenPiece.str());
   const int landing = game.diceValue + snapshot[pieceIndex(kOwnPlayer, letter)];
   if (!onRing(landing)) return;
 

@@ -36,7 +36,7 @@ void runHopper() {
   setScreenMode(ScreenMode::Graphics);
   if (checkChoice()) {
     resolveLanding();
-    movePiece(letterIndex(record().chosenPiece.str()));
+    movePiece(chosenLetter(record().chosenPiece.str()));
   }
   record().returnFlag = kMoveReturned;
   chainTo("PAWNS");

@@ -56,13 +56,9 @@ std::int16_t& ownPosition(int letter) {
   return record().piecePosition[pieceIndex(kOwnPlayer, letter)];
 }
 
-int letterIndex(std::string_view text) {
-  if (text.size() != 1 || text[0] < 'A' || text[0] > 'D') return -1;
-  return text[0] - 'A';
-}
-
-char letterOf(int letter) {
-  return static_cast<char>('A' + letter);
+int chosenLetter(std::string_view choice) {
+  if (choice.size() != 1 || choice[0] < 'A' || choice[0] > 'D') return -1;
+  return choice[0] - 'A';
 }
 
 }  // namespace pp::inline HOPPER_NAMESPACE

@@ -35,8 +35,7 @@ HomeArrival enterHome();
 int ownColour();
 std::int16_t& ownPosition(int letter);
 
-// 0 to 3 for exactly "A" to "D", else -1.
-int letterIndex(std::string_view text);
-char letterOf(int letter);
+// The letter index 0 to 3 that a choice of exactly "A" to "D" names, else -1.
+int chosenLetter(std::string_view choice);
 
 }  // namespace pp::inline HOPPER_NAMESPACE

@@ -21,8 +21,6 @@ constexpr int kBrown = 6;
 constexpr int kLightGrey = 7;
 constexpr int kWhite = 15;
 
-constexpr char kPieceLetters[] = {'A', 'B', 'C', 'D'};
-
 // Its left and right sides come out two pixels thick.
 void drawDoubleBox(const Rect& box, int colour) {
   drawBox(box.x1, box.y1, box.x2, box.y2, colour);
@@ -117,7 +115,7 @@ void drawStartArea(const board::StartArea& start) {
   fillRect(start.interior, 0);
   for (int letter = 0; letter < 4; ++letter) {
     const board::Point& spot = board::cornerOf(start.player).start_spots[letter];
-    drawPiece(spot.x, spot.y, colour, kPieceLetters[letter]);
+    drawPiece(spot.x, spot.y, colour, letterOf(letter));
   }
 }
 
@@ -132,7 +130,7 @@ void drawDiceBox() {
 
 }  // namespace
 
-void drawBoard(int speed_a, int speed_b) {
+void drawBoard(int speed_a_passes, int speed_b_passes) {
   setScreenMode(ScreenMode::Graphics);
   clearScreen();
   drawSidePanelFrames();
@@ -154,7 +152,7 @@ void drawBoard(int speed_a, int speed_b) {
   floodFill(board::kInteriorFillStart.x, board::kInteriorFillStart.y, kGreen, kBrown);
   drawDiceBox();
   // Only to show two dice on the fresh board: the values are dropped.
-  shakeDice(speed_a, speed_b);
+  shakeDice(speed_a_passes, speed_b_passes);
 }
 
 }  // namespace pp

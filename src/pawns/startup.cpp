@@ -20,7 +20,7 @@ namespace pp {
 namespace {
 
 void drawFreshBoard() {
-  drawBoard(diceSpeed().speed_a, diceSpeed().speed_b);
+  drawBoard(diceSpeed().speed_a_passes, diceSpeed().speed_b_passes);
 }
 
 // The title prompt takes "S" or "I"; any other key only sounds the warning.

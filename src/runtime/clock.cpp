@@ -10,11 +10,11 @@ namespace pp {
 constexpr std::int64_t kRealPass_ns = 500000;
 constexpr std::int64_t kInteger32Pass_ns = 10000;
 
-void busyWait(long n, Counter counter) {
-  if (n <= 0) return;
+void busyWait(long passes, Counter counter) {
+  if (passes <= 0) return;
   const std::int64_t pass_ns = counter == Counter::Real ? kRealPass_ns : kInteger32Pass_ns;
   const Backend& console = detail::backend();
-  console.sleep_until_us(console.now_us() + n * pass_ns / 1000);
+  console.sleep_until_us(console.now_us() + passes * pass_ns / 1000);
 }
 
 }  // namespace pp
