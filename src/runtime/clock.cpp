@@ -1,4 +1,4 @@
-// The counting loops of the original: a wait on the console's clock.
+// The empty counting loops the programs wait with, as waits on the console's clock.
 #include "runtime/internal.h"
 
 namespace pp {
