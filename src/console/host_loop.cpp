@@ -1,12 +1,11 @@
 #include "console/host_loop.h"
 
 #include <SDL.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -14,6 +13,7 @@
 #include <thread>
 
 #include "console/host_audio.h"
+#include "console/host_chain.h"
 #include "console/host_keys.h"
 #include "console/host_window.h"
 #include "console/picture_changes.h"
@@ -29,8 +29,8 @@ constexpr Uint64 kBlinkPhase_ms = 267;
 // at video memory once a frame. While it waits, its state signal wakes us.
 constexpr int kRunningPoll_ms = 16;
 constexpr int kNoTimeout = -1;
+constexpr int kUnwatchedPoll_ms = 100;
 constexpr int kVolumeStep_percent = 10;
-constexpr int kTerminateGrace_ms = 1000;
 
 class SdlVideo {
  public:
@@ -43,13 +43,26 @@ class SdlVideo {
 };
 
 // Wakes the event loop the moment the program starts waiting for a key or
-// ends, so what it drew last shows at once.
+// ends, so what it drew last shows at once; a program killed by a signal
+// says nothing, so its end is watched too.
 class ProgramWatch {
  public:
   // Without a free event type the loop's own polling has to do.
-  explicit ProgramWatch(Segment& segment) : segment_(segment) {
+  ProgramWatch(Segment& segment, pid_t program) : segment_(segment) {
     event_type_ = SDL_RegisterEvents(1);
-    if (event_type_ != kNoEventType) thread_ = std::thread([this] { watch(); });
+    if (event_type_ == kNoEventType) return;
+    thread_ = std::thread([this] { watch(); });
+    // Leaves the ended program to be reaped by the chain; holds no reference
+    // to the watch, which may be gone when it ends.
+    std::thread([program, type = event_type_] {
+      siginfo_t info{};
+      while (waitid(P_PID, static_cast<id_t>(program), &info, WEXITED | WNOWAIT) != 0 &&
+             errno == EINTR) {
+      }
+      SDL_Event event{};
+      event.type = type;
+      SDL_PushEvent(&event);
+    }).detach();
   }
   ~ProgramWatch() {
     stop_.store(true);
@@ -61,6 +74,7 @@ class ProgramWatch {
   ProgramWatch(const ProgramWatch&) = delete;
   ProgramWatch& operator=(const ProgramWatch&) = delete;
 
+  bool active() const { return event_type_ != kNoEventType; }
   bool isOurs(const SDL_Event& event) const {
     return event_type_ != kNoEventType && event.type == event_type_;
   }
@@ -135,12 +149,12 @@ bool blinkVisible() {
 
 class ConsoleHost {
  public:
-  ConsoleHost(Segment& segment, pid_t program, const HostOptions& options)
+  ConsoleHost(Segment& segment, HostChain& chain, const HostOptions& options)
       : segment_(segment),
-        program_(program),
+        chain_(chain),
         window_(options),
         audio_(segment, options.volume_percent, options.muted),
-        watch_(segment) {}
+        watch_(segment, chain.program()) {}
 
   int run() {
     for (;;) {
@@ -256,43 +270,18 @@ class ConsoleHost {
   }
 
   void checkProgram() {
-    int status = 0;
-    if (waitpid(program_, &status, WNOHANG) != program_) return;
-    if (WIFSIGNALED(status)) {
-      std::fprintf(stderr, "pawns: the program %s was stopped by signal %d (%s)\n",
-                   runningProgram().c_str(), WTERMSIG(status), strsignal(WTERMSIG(status)));
-      exit_status_ = 128 + WTERMSIG(status);
-      finished_ = true;
-      return;
-    }
-    exit_status_ = WEXITSTATUS(status);
-    // The program has printed its report and painted it; it stays in view.
-    showing_report_ = exit_status_ != 0 && segment_.error_report[0] != '\0';
+    if (!chain_.ended()) return;
+    exit_status_ = chain_.exitStatus();
+    // A report the program painted stays in view until a key is pressed.
+    showing_report_ = chain_.leftReport();
     finished_ = !showing_report_;
-  }
-
-  std::string runningProgram() const {
-    const std::uint32_t n = segment_.chain_length.load();
-    if (n == 0) return "pawns";
-    const ProgramName& name = segment_.chain_log[(n - 1) % Segment::kChainLogSize];
-    return std::string(name.text, strnlen(name.text, sizeof name.text));
   }
 
   void closeWindow() {
     finished_ = true;
     if (showing_report_) return;
-    stopProgram();
+    chain_.stop();
     exit_status_ = 0;
-  }
-
-  void stopProgram() {
-    kill(program_, SIGTERM);
-    for (int waited_ms = 0; waited_ms < kTerminateGrace_ms; waited_ms += 10) {
-      if (waitpid(program_, nullptr, WNOHANG) == program_) return;
-      SDL_Delay(10);
-    }
-    kill(program_, SIGKILL);
-    waitpid(program_, nullptr, 0);
   }
 
   ShownPicture currentPicture() const {
@@ -336,7 +325,7 @@ class ConsoleHost {
   // leaves nothing to do until an event or its state signal.
   int waitTimeout_ms() const {
     const bool waiting = showing_report_ || segment_.waiting_for_key.load() != 0;
-    int timeout_ms = waiting ? kNoTimeout : kRunningPoll_ms;
+    int timeout_ms = waiting ? (watch_.active() ? kNoTimeout : kUnwatchedPoll_ms) : kRunningPoll_ms;
     if (hasBlinkingCells(segment_, segment_.mode)) {
       // A millisecond past the turn, so the wake-up finds the new phase.
       const auto to_turn_ms =
@@ -347,7 +336,7 @@ class ConsoleHost {
   }
 
   Segment& segment_;
-  pid_t program_;
+  HostChain& chain_;
   SdlVideo video_;
   HostWindow window_;
   HostAudio audio_;
@@ -363,20 +352,16 @@ class ConsoleHost {
   int exit_status_ = 0;
 };
 
-void endProgramNow(pid_t program) {
-  kill(program, SIGKILL);
-  waitpid(program, nullptr, 0);
-}
-
 }  // namespace
 
 int runConsoleHost(Segment& segment, pid_t program, const HostOptions& options) {
+  HostChain chain(segment, program);
   try {
-    ConsoleHost host(segment, program, options);
+    ConsoleHost host(segment, chain, options);
     return host.run();
   } catch (const SdlError& error) {
     std::fprintf(stderr, "pawns: cannot open the window: %s\n", error.what());
-    endProgramNow(program);
+    chain.kill();
     return 1;
   }
 }
