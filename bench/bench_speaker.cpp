@@ -1,5 +1,6 @@
 // The speaker rendered offline through the real wave code at 48 kHz, with
-// the tones of whole games played by the real programs on the test console.
+// the tones of whole games of four players played by the real programs on
+// the test console.
 //
 // Alias level: every pitch the games play, as a steady tone; the strongest
 // spectral line that is no harmonic of it, against its fundamental.
@@ -25,7 +26,7 @@
 namespace {
 
 constexpr int kRate_hz = 48000;
-constexpr int kBuffer = 1024;
+constexpr int kBuffer = 512;  // as the host asks for
 constexpr double kSample_us = 1e6 / kRate_hz;
 constexpr float kAmplitude = 0.4f;
 constexpr int kFft = 1 << 15;
@@ -35,21 +36,18 @@ constexpr double kStartTarget_samples = 1;
 constexpr double kQueueLead_us = 30000;
 constexpr double kLateness_us = 8000;
 
-std::vector<pp::ToneEvent> gameTones() {
-  std::vector<pp::ToneEvent> tones;
-  for (int seed = 1; seed <= 2; ++seed) {
-    pp::TempFolder folder;
-    pp::TestConsole console(static_cast<std::uint64_t>(seed));
-    pp::PlayStyle style;
-    style.bad_answer_rate = 0.1;
-    pp::ScriptedPlayer player(console, style, static_cast<std::uint64_t>(seed));
-    console.start("PAWNS", folder.str());
-    if (!player.playToTheEnd()) throw std::runtime_error("a whole game failed");
-    const std::vector<pp::ToneEvent> game = console.tones();
-    tones.insert(tones.end(), game.begin(), game.end());
-    if (seed == 1) break;  // one game's times: the second only adds pitches
-  }
-  return tones;
+constexpr int kGames = 4;
+
+std::vector<pp::ToneEvent> gameTones(int seed) {
+  pp::TempFolder folder;
+  pp::TestConsole console(static_cast<std::uint64_t>(seed));
+  pp::PlayStyle style;
+  style.players = 4;
+  style.bad_answer_rate = 0.1;
+  pp::ScriptedPlayer player(console, style, static_cast<std::uint64_t>(seed));
+  console.start("PAWNS", folder.str());
+  if (!player.playToTheEnd()) throw std::runtime_error("a whole game failed");
+  return console.tones();
 }
 
 struct Queue {
@@ -185,10 +183,14 @@ double largestStartError_samples(const std::vector<pp::ToneEvent>& tones, int* m
 
 int main() {
   try {
-    const std::vector<pp::ToneEvent> tones = gameTones();
     std::set<double> pitches;
-    for (const pp::ToneEvent& tone : tones)
-      if (tone.frequency_hz > 0) pitches.insert(tone.frequency_hz);
+    std::vector<pp::ToneEvent> tones;  // of the first game, for the times
+    for (int seed = 1; seed <= kGames; ++seed) {
+      const std::vector<pp::ToneEvent> game = gameTones(seed);
+      for (const pp::ToneEvent& tone : game)
+        if (tone.frequency_hz > 0) pitches.insert(tone.frequency_hz);
+      if (seed == 1) tones = game;
+    }
     double worst_db = -400, worst_hz = 0;
     for (const double pitch : pitches) {
       const double level = aliasLevel_db(pitch);
@@ -198,8 +200,10 @@ int main() {
     const double start_error = largestStartError_samples(tones, &measured);
     const bool alias_ok = worst_db < kAliasTarget_db;
     const bool start_ok = start_error <= kStartTarget_samples;
-    std::printf("speaker at %d Hz, %zu tones of whole games, %zu pitches from %.0f to %.0f Hz\n",
-                kRate_hz, tones.size(), pitches.size(), *pitches.begin(), *pitches.rbegin());
+    std::printf(
+        "speaker at %d Hz: %zu pitches of %d whole games, from %.0f to %.0f Hz; "
+        "the %zu tones of the first\n",
+        kRate_hz, pitches.size(), kGames, *pitches.begin(), *pitches.rbegin(), tones.size());
     std::printf(
         "worst alias: %.1f dB against the fundamental, at a %.0f Hz tone "
         "(target: under %.0f dB) %s\n",
