@@ -70,9 +70,20 @@ press s
 expect "sound dialogue" "pixelColour 28 140 AAAAAA" "pixelColour 400 70 00AA00"
 press space
 expect "menu again" "pixelColour 28 140 000000"
+
+# Idle on the menu: once the prompt beep has rung out the speaker is closed
+# and no thread of the host wakes.
+speakerOpen() { cat /proc/"$game"/task/*/comm 2>/dev/null | grep -q SDLAudio; }
+switches() { cat /proc/"$game"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s}'; }
+for _ in $(seq 30); do speakerOpen || break; sleep 0.2; done
+speakerOpen && fail "the speaker stays open on the silent menu: $(cat /proc/"$game"/task/*/comm | tr "\n" " ")"
+before=$(switches); sleep 1; after=$(switches)
+[ "$after" -eq "$before" ] || fail "the idle host woke $((after - before)) times in a second"
+echo "ok: the idle host sleeps"
 press Escape
 expect "end screen" "cellColour 13 40 AAAAAA" "cellColour 5 40 AA0000"
-press space
+# The game may end and close its window between the key's press and release.
+press space 2>/dev/null || true
 for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.2; done
 kill -0 "$game" 2>/dev/null && fail "the game did not end after the end screen"
 wait "$game" || fail "the game ended with status $?"
