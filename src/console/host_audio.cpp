@@ -16,6 +16,7 @@ constexpr float kFullVolumeAmplitude = 0.4f;
 // A drained device stays open this long, so tones a moment apart keep one
 // unbroken stream.
 constexpr std::int64_t kLinger_us = 500000;
+constexpr int kOpenLook_ms = 1000;
 
 void wake(std::atomic<std::uint32_t>& signal) {
   signal.fetch_add(1);
@@ -100,8 +101,10 @@ void HostAudio::keep() {
       continue;
     }
     if (!drained_.load() || toneQueued()) {
+      // The device wakes far more often while open; a look each second
+      // costs nothing and keeps it from staying open for good.
       drained_since_us = -1;
-      futexWait(segment_.tone_signal, seen);
+      futexWait(segment_.tone_signal, seen, kOpenLook_ms);
       continue;
     }
     const std::int64_t now_us = monotonicMicros();

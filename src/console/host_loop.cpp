@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -52,19 +54,26 @@ class ProgramWatch {
     event_type_ = SDL_RegisterEvents(1);
     if (event_type_ == kNoEventType) return;
     thread_ = std::thread([this] { watch(); });
-    // Leaves the ended program to be reaped by the chain; holds no reference
-    // to the watch, which may be gone when it ends.
-    std::thread([program, type = event_type_] {
+    // Leaves the ended program to be reaped by the chain. It may outlive the
+    // watch, so it shares only the flag that the window is going: a wake-up
+    // event is sent to the window, which must still be there.
+    std::thread([program, type = event_type_, going = going_] {
       siginfo_t info{};
       while (waitid(P_PID, static_cast<id_t>(program), &info, WEXITED | WNOWAIT) != 0 &&
              errno == EINTR) {
       }
+      const std::lock_guard<std::mutex> hold(going->lock);
+      if (going->yes) return;
       SDL_Event event{};
       event.type = type;
       SDL_PushEvent(&event);
     }).detach();
   }
   ~ProgramWatch() {
+    {
+      const std::lock_guard<std::mutex> hold(going_->lock);
+      going_->yes = true;
+    }
     stop_.store(true);
     // A changed word, so a watch about to wait returns at once.
     segment_.state_signal.fetch_add(1);
@@ -96,8 +105,13 @@ class ProgramWatch {
   }
 
   static constexpr Uint32 kNoEventType = static_cast<Uint32>(-1);
+  struct Going {
+    std::mutex lock;
+    bool yes = false;
+  };
 
   Segment& segment_;
+  std::shared_ptr<Going> going_ = std::make_shared<Going>();
   Uint32 event_type_ = kNoEventType;
   std::atomic<bool> stop_{false};
   std::atomic<bool> pending_{false};

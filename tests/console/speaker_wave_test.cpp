@@ -137,6 +137,8 @@ std::vector<double> heardAfterPauses(const std::vector<ToneEvent>& tones,
       wave.fill(buffer.data(), kBuffer, queue.now_us, kAmplitude);
       run.insert(run.end(), buffer.begin(), buffer.end());
     }
+    // The stream starts again from silence: no click before the tone.
+    EXPECT_TRUE(silent(run, 0, onset(run, 0) - 2 * SpeakerWave::kHalfTaps)) << "tone " << k;
     heard.push_back(started_us / kSample_us + onset(run, 0) -
                     static_cast<double>(tones[k].start_us) / kSample_us);
   }
