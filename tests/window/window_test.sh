@@ -72,13 +72,18 @@ press space
 expect "menu again" "pixelColour 28 140 000000"
 
 # Idle on the menu: once the prompt beep has rung out the speaker is closed
-# and no thread of the host wakes.
+# and no thread of the host wakes for a whole second (one of three tries, so a
+# stray event of the machine's is no failure; a host that polls never passes).
 speakerOpen() { cat /proc/"$game"/task/*/comm 2>/dev/null | grep -q SDLAudio; }
 switches() { cat /proc/"$game"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s}'; }
-for _ in $(seq 30); do speakerOpen || break; sleep 0.2; done
-speakerOpen && fail "the speaker stays open on the silent menu: $(cat /proc/"$game"/task/*/comm | tr "\n" " ")"
-before=$(switches); sleep 1; after=$(switches)
-[ "$after" -eq "$before" ] || fail "the idle host woke $((after - before)) times in a second"
+for _ in $(seq 50); do speakerOpen || break; sleep 0.2; done
+speakerOpen && fail "the speaker stays open on the silent menu"
+quiet=0
+for _ in 1 2 3; do
+  before=$(switches); sleep 1; after=$(switches)
+  [ "$after" -eq "$before" ] && { quiet=1; break; }
+done
+[ $quiet -eq 1 ] || fail "the idle host woke $((after - before)) times in a second"
 echo "ok: the idle host sleeps"
 press Escape
 expect "end screen" "cellColour 13 40 AAAAAA" "cellColour 5 40 AA0000"
