@@ -1,0 +1,116 @@
+#include "shared/move_rules.h"
+
+#include <algorithm>
+
+namespace pp::rules {
+namespace {
+
+int positionOf(const Board& board, int player, int letter) {
+  return board.position[pieceIndex(player, letter)];
+}
+
+bool anotherOwnPieceAt(const Board& board, int player, int letter, int position) {
+  for (int other = 0; other < kLetters; ++other) {
+    if (other != letter && positionOf(board, player, other) == position) return true;
+  }
+  return false;
+}
+
+bool homeHasRoom(const Board& board, int player) {
+  const int home = board.home[player - 1];
+  return home >= 0 && home < kLetters;
+}
+
+// A record no main program hands over (a dice value out of range, a piece at
+// a position it can never stand at, a full home) moves nothing.
+bool isPossibleMove(const Board& board, int player, int letter, int dice) {
+  if (dice < kLowestDice || dice > kHighestDice) return false;
+  const int from = positionOf(board, player, letter);
+  if (!isStandingPosition(from)) return false;
+  return from + dice <= kEntryAfterLap || homeHasRoom(board, player);
+}
+
+std::optional<int> pieceAt(const Board& board, int player, int position) {
+  for (int letter = 0; letter < kLetters; ++letter) {
+    if (positionOf(board, player, letter) == position) return letter;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Board boardOf(const GameRecord& game) {
+  Board board;
+  std::copy(std::begin(game.piecePosition), std::end(game.piecePosition), board.position.begin());
+  std::copy(std::begin(game.piecesHome), std::end(game.piecesHome), board.home.begin());
+  board.winner_code = game.winnerCode;
+  return board;
+}
+
+bool onRing(int position) {
+  return position >= kEntrySquare && position <= kEntryAfterLap;
+}
+
+bool isStandingPosition(int position) {
+  return position == kStartArea || (position >= 2 && position <= kEntryAfterLap) ||
+         (position >= kFirstHomeSlot && position <= kLastHomeSlot);
+}
+
+bool refused(const Board& board, int player, int letter, int dice) {
+  if (!isPossibleMove(board, player, letter, dice)) return true;
+  const int target = positionOf(board, player, letter) + dice;
+  if (anotherOwnPieceAt(board, player, letter, target) || target > kLastLaneSquareIn) return true;
+  // On the way in, lane square 50 - k is the square an own piece on the way
+  // out stands at as k; 45 and 5 are both the entry square.
+  for (int k = 1; k <= kEntrySquare; ++k) {
+    if (target == 50 - k && anotherOwnPieceAt(board, player, letter, k)) return true;
+  }
+  return false;
+}
+
+bool moveAvailable(const Board& board, int player, int dice) {
+  bool any_in_reach = false;
+  for (int letter = 0; letter < kLetters; ++letter) {
+    const int position = positionOf(board, player, letter);
+    if (position < kEntrySquare) return true;
+    if (dice + position <= kLastLaneSquareIn) any_in_reach = true;
+  }
+  return any_in_reach;
+}
+
+int positionFor(int mover, int other, int landing) {
+  const int ring_index = landing - kEntrySquare + kRingOffset[mover - 1];
+  const int shift = ring_index - kRingOffset[other - 1];
+  return kEntrySquare + ((shift % kRingSquares) + kRingSquares) % kRingSquares;
+}
+
+// Other players in ascending order, A to D; on a player's entry square its
+// pieces back from a lap (45) come after those that just entered (5).
+std::optional<Capture> findCapture(const Board& board, int mover, int landing) {
+  if (!onRing(landing)) return std::nullopt;
+  for (int other = 1; other <= kPlayers; ++other) {
+    if (other == mover) continue;
+    const int position = positionFor(mover, other, landing);
+    if (auto letter = pieceAt(board, other, position)) return Capture{other, *letter};
+    if (position == kEntrySquare) {
+      if (auto letter = pieceAt(board, other, kEntryAfterLap)) return Capture{other, *letter};
+    }
+  }
+  return std::nullopt;
+}
+
+MoveDone makeMove(Board& board, int player, int letter, int dice) {
+  std::int16_t& position = board.position[pieceIndex(player, letter)];
+  MoveDone done{findCapture(board, player, position + dice), position, position + dice};
+  if (done.capture) board.position[pieceIndex(done.capture->player, done.capture->letter)] = 0;
+  if (done.to > kEntryAfterLap) {
+    std::int16_t& home = board.home[player - 1];
+    done.to = kFirstHomeSlot + home;
+    ++home;
+    if (home == kLetters) board.winner_code = static_cast<std::int16_t>(11 * player);
+  }
+  position = static_cast<std::int16_t>(done.to);
+  return done;
+}
+
+}  // namespace pp::rules

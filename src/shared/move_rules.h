@@ -1,0 +1,73 @@
+// The rules of one move, for any player, over the positions alone: what the
+// move program refuses, whom a landing captures, where a piece comes home.
+// Nothing here draws or reads the keyboard, so a computer player can look
+// ahead with the very rules the move program keeps.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "runtime/game_record.h"
+
+namespace pp::rules {
+
+inline constexpr int kPlayers = 4;
+inline constexpr int kLetters = 4;  // pieces A to D
+inline constexpr int kRingSquares = 40;
+
+// Track positions along a player's own path.
+inline constexpr int kStartArea = 0;
+inline constexpr int kEntrySquare = 5;
+inline constexpr int kEntryAfterLap = 45;
+inline constexpr int kLastLaneSquareIn = 49;
+inline constexpr int kFirstHomeSlot = 50;
+inline constexpr int kLastHomeSlot = 53;
+
+inline constexpr int kLowestDice = 2;
+inline constexpr int kHighestDice = 12;
+
+// The ring index of each player's entry square, by player 1 to 4.
+inline constexpr int kRingOffset[kPlayers] = {0, 20, 10, 30};
+
+// The part of the record a move reads and writes.
+struct Board {
+  std::array<std::int16_t, 16> position{};    // as piecePosition
+  std::array<std::int16_t, kPlayers> home{};  // as piecesHome
+  std::int16_t winner_code = 0;
+};
+
+Board boardOf(const GameRecord& game);
+
+bool onRing(int position);
+// A position a piece can stand at: the start area, 2 to 45 or a home slot.
+bool isStandingPosition(int position);
+
+// Whether the move program refuses to move `player`'s piece `letter` (0 to
+// 3) `dice` squares.
+bool refused(const Board& board, int player, int letter, int dice);
+// The main program's coarse check before it offers the piece choice.
+bool moveAvailable(const Board& board, int player, int dice);
+
+// The landing square `landing` (5 to 45) of `mover` in the numbering of
+// player `other`: 5 to 44.
+int positionFor(int mover, int other, int landing);
+
+struct Capture {
+  int player;
+  int letter;
+};
+// The first piece of another player on the landing square, in the search
+// order of the move program.
+std::optional<Capture> findCapture(const Board& board, int mover, int landing);
+
+struct MoveDone {
+  std::optional<Capture> capture;
+  int from;
+  int to;  // the home slot for a piece that came home
+};
+// Makes a move that is not refused: the capture, the piece, the home slot
+// and the win.
+MoveDone makeMove(Board& board, int player, int letter, int dice);
+
+}  // namespace pp::rules
