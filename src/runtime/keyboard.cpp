@@ -30,7 +30,56 @@ void announceWaiting(bool waiting) {
   futexWakeAll(s.state_signal);
 }
 
+void dropQueuedKeys() {
+  std::string key;
+  while (takeKey(key)) {
+  }
+}
+
+// The computer player's keys still to come.
+struct StandIn {
+  std::string keys;
+  int pause_ms = 0;
+};
+StandIn& standIn() {
+  static StandIn stand_in;
+  return stand_in;
+}
+
+std::string takeStandInKey() {
+  StandIn& stand_in = standIn();
+  dropQueuedKeys();
+  detail::sleepUntilMicros(detail::nowMicros() + stand_in.pause_ms * 1000LL);
+  dropQueuedKeys();
+  std::string key(1, stand_in.keys.front());
+  stand_in.keys.erase(0, 1);
+  return key;
+}
+
 }  // namespace
+
+void standInKeys(std::string_view keys, int pause_ms) {
+  standIn() = {std::string(keys), pause_ms};
+}
+
+std::string waitKeyAmong(std::string_view keys, int milliseconds) {
+  Segment& s = seg();
+  const std::int64_t until = detail::nowMicros() + milliseconds * 1000LL;
+  std::string key;
+  for (;;) {
+    const std::uint32_t seen = s.key_signal.load();
+    while (takeKey(key)) {
+      if (key.size() == 1 && keys.find(key[0]) != std::string_view::npos) return key;
+    }
+    const std::int64_t left_us = until - detail::nowMicros();
+    // Virtual time has every key queued already: the time just passes.
+    if (left_us <= 0 || s.virtual_time) {
+      detail::sleepUntilMicros(until);
+      return {};
+    }
+    futexWait(s.key_signal, seen, static_cast<int>((left_us + 999) / 1000));
+  }
+}
 
 std::string pollKey() {
   std::string key;
@@ -39,6 +88,7 @@ std::string pollKey() {
 }
 
 std::string waitKey() {
+  if (!standIn().keys.empty()) return takeStandInKey();
   Segment& s = seg();
   std::string key;
   for (;;) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "computer/seat.h"
+
 namespace pp {
 namespace {
 
@@ -41,6 +43,18 @@ constexpr const char* kPromptNames[] = {
 
 bool standingPosition(int p) {
   return p == 0 || (p >= 2 && p <= 45) || (p >= 50 && p <= 53);
+}
+
+// The prompts of a turn, which a computer player answers itself.
+bool isTurnPrompt(Prompt prompt) {
+  return prompt == Prompt::TurnBox || prompt == Prompt::NoMove || prompt == Prompt::PieceChoice ||
+         prompt == Prompt::Refusal || prompt == Prompt::MoveChoice;
+}
+
+bool computerPlays(const GameRecord& record) {
+  const int player = record.currentPlayer;
+  return player >= 1 && player <= 4 &&
+         computer::strengthOf(record.playerName[player - 1].str()) != computer::Strength::person;
 }
 
 }  // namespace
@@ -168,6 +182,9 @@ bool ScriptedPlayer::play(Prompt stop, int max_steps) {
     counts_.prompts.push_back(prompt);
     for (const std::string& v : recordViolations(console_.record()))
       counts_.violations.push_back(std::string(promptName(prompt)) + ": " + v);
+    if (isTurnPrompt(prompt) && computerPlays(console_.record()))
+      counts_.violations.push_back(std::string("a computer's ") + promptName(prompt) +
+                                   " waited for a key");
     answer(prompt);
   }
   failure_ = "the game did not end within " + std::to_string(max_steps) + " prompts";
@@ -267,6 +284,8 @@ void ScriptedPlayer::answer(Prompt prompt) {
     case Prompt::PlayerName:
       if (chance(style_.bad_answer_rate))
         console_.typeLine(chance(0.5) ? "" : "Bartholomew");
+      else if (names_typed_ < static_cast<int>(style_.names.size()))
+        console_.typeLine(style_.names[names_typed_++]);
       else
         console_.typeLine("Pl" + std::to_string(++names_typed_) + "x");
       break;

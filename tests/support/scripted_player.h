@@ -46,10 +46,11 @@ struct PlayStyle {
   int players = 2;
   double bad_answer_rate = 0.0;  // a refused letter, number or name first
   double pass_rate = 0.0;
-  double stray_key_rate = 0.0;   // a key that is no character at the "any key" waits
-  int games = 1;                 // games to play before quitting with ESC
-  bool change_settings = false;  // a dice speed and two sound toggles first
-  int quit_at_turn = 0;          // ESC at this turn box (counted from 1); 0: never
+  double stray_key_rate = 0.0;     // a key that is no character at the "any key" waits
+  int games = 1;                   // games to play before quitting with ESC
+  bool change_settings = false;    // a dice speed and two sound toggles first
+  int quit_at_turn = 0;            // ESC at this turn box (counted from 1); 0: never
+  std::vector<std::string> names;  // typed at the name prompts; made up when empty
 };
 
 struct PlayCounts {
