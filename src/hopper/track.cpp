@@ -57,15 +57,6 @@ std::int16_t& ownPiecesHome() {
 
 }  // namespace
 
-bool onRing(int position) {
-  return position >= kEntrySquare && position <= kEntryAfterLap;
-}
-
-bool isStandingPosition(int position) {
-  return position == kStartArea || (position >= 2 && position <= kEntryAfterLap) ||
-         (position >= kFirstHomeSlot && position <= kLastHomeSlot);
-}
-
 Point squareOf(int position) {
   if (position < kEntrySquare) return kHome.lane[position - 1];
   if (position <= kEntryAfterLap) {
@@ -78,10 +69,6 @@ Point squareOf(int position) {
 
 Point startSpot(int letter) {
   return corner(kPlayer).start_spot[letter];
-}
-
-bool homeHasRoom() {
-  return ownPiecesHome() >= 0 && ownPiecesHome() < 4;
 }
 
 HomeArrival enterHome() {

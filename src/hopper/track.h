@@ -17,10 +17,6 @@ inline constexpr int kLastLaneSquareIn = 49;
 inline constexpr int kFirstHomeSlot = 50;
 inline constexpr int kLastHomeSlot = 53;
 
-bool onRing(int position);
-// A position a piece can stand at: the start area, 2 to 45 or a home slot.
-bool isStandingPosition(int position);
-
 // The centre of the square of an own position 2 to 53.
 Point squareOf(int position);
 // letter 0 (A) to 3 (D).
@@ -30,8 +26,6 @@ struct HomeArrival {
   int position;  // 50 to 53
   Point point;
 };
-// Whether the home area has a free slot left.
-bool homeHasRoom();
 // Takes the next free home slot in order of arrival; the fourth arrival
 // records the win.
 HomeArrival enterHome();
