@@ -6,16 +6,15 @@
 #include <string_view>
 
 #include "hopper/players.h"
+#include "shared/move_rules.h"
 
 namespace pp {
 
 // Track positions of the own path.
-inline constexpr int kStartArea = 0;
-inline constexpr int kEntrySquare = 5;
-inline constexpr int kEntryAfterLap = 45;
-inline constexpr int kLastLaneSquareIn = 49;
-inline constexpr int kFirstHomeSlot = 50;
-inline constexpr int kLastHomeSlot = 53;
+using rules::kEntryAfterLap;
+using rules::kEntrySquare;
+using rules::kFirstHomeSlot;
+using rules::kStartArea;
 
 // The centre of the square of an own position 2 to 53.
 Point squareOf(int position);
