@@ -203,15 +203,33 @@ void ScriptedPlayer::checkHandOver() {
     if (r.returnFlag != 0 || r.captureFlag != 0) violation("flags not cleared before " + now);
     if (r.chosenPiece.length != 1 || r.chosenPiece.chars[0] < 'A' || r.chosenPiece.chars[0] > 'D')
       violation(now + " started with chosenPiece \"" + r.chosenPiece.str() + "\"");
+    before_move_ = rules::boardOf(r);
   } else if (now == "PAWNS" && !last_program_.empty()) {
     ++counts_.hand_overs;
     if (last_program_.rfind("HOPPER", 0) != 0) violation("PAWNS started by " + last_program_);
     if (r.returnFlag != -1) violation("a move program handed back without returnFlag -1");
     if (r.captureFlag == 99) ++counts_.captures;
+    if (!movedAsTheRulesSay(r)) violation("the move differs from the move rules' own");
   }
   for (const std::string& v : recordViolations(r))
     violation("after the hand-over to " + now + ": " + v);
   last_program_ = now;
+}
+
+// The move rules, which the computer player looks ahead with, make the very
+// move the move program made (the letter finally chosen, after refusals).
+bool ScriptedPlayer::movedAsTheRulesSay(const GameRecord& r) const {
+  rules::Board expected = before_move_;
+  const int letter = r.chosenPiece.length == 1 ? r.chosenPiece.chars[0] - 'A' : -1;
+  const bool moves =
+      letter >= 0 && letter < 4 && !rules::refused(expected, r.currentPlayer, letter, r.diceValue);
+  if (moves &&
+      rules::makeMove(expected, r.currentPlayer, letter, r.diceValue).capture.has_value() !=
+          (r.captureFlag == 99))
+    return false;
+  const rules::Board actual = rules::boardOf(r);
+  return actual.position == expected.position && actual.home == expected.home &&
+         actual.winner_code == expected.winner_code;
 }
 
 int ScriptedPlayer::movableLetter() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/test_console.h"
+#include "shared/move_rules.h"
 
 namespace pp {
 
@@ -85,6 +86,7 @@ class ScriptedPlayer {
   bool play(Prompt stop, int max_steps);
   void answer(Prompt prompt);
   void checkHandOver();
+  bool movedAsTheRulesSay(const GameRecord& record) const;
   void answerPieceChoice(bool may_pass);
   bool chance(double rate);
   int movableLetter();
@@ -95,6 +97,7 @@ class ScriptedPlayer {
   PlayCounts counts_;
   std::string failure_;
   std::string last_program_;
+  rules::Board before_move_;  // as the last move program found it
   int menus_seen_ = 0;
   int names_typed_ = 0;
   bool quitting_ = false;
