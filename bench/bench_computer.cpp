@@ -32,17 +32,9 @@ struct Seat {
   Kind kind;
 };
 
-int allowed(const Board& board, int player, int dice, int (&letters)[4]) {
-  int count = 0;
-  if (!rules::moveAvailable(board, player, dice)) return 0;
-  for (int letter = 0; letter < 4; ++letter)
-    if (!rules::refused(board, player, letter, dice)) letters[count++] = letter;
-  return count;
-}
-
 int randomChoice(const Board& board, int player, int dice, std::mt19937_64& random) {
   int letters[4];
-  const int count = allowed(board, player, dice, letters);
+  const int count = rules::movablePieces(board, player, dice, letters);
   if (count == 0) return computer::kPass;
   return letters[std::uniform_int_distribution<int>(0, count - 1)(random)];
 }
@@ -50,7 +42,7 @@ int randomChoice(const Board& board, int player, int dice, std::mt19937_64& rand
 // A capture first, else a piece into home, else the piece furthest along.
 int greedyChoice(const Board& board, int player, int dice) {
   int letters[4];
-  const int count = allowed(board, player, dice, letters);
+  const int count = rules::movablePieces(board, player, dice, letters);
   if (count == 0) return computer::kPass;
   int best = letters[0], best_rank = -1;
   for (int k = 0; k < count; ++k) {

@@ -10,11 +10,6 @@ using namespace rules;
 
 constexpr int kPositions = kLastHomeSlot + 1;
 
-// The chance of each dice sum, by sum 0 to 12.
-constexpr double kChance[13] = {0,        0,        1.0 / 36, 2.0 / 36, 3.0 / 36,
-                                4.0 / 36, 5.0 / 36, 6.0 / 36, 5.0 / 36, 4.0 / 36,
-                                3.0 / 36, 2.0 / 36, 1.0 / 36};
-
 // A piece alone on its path: the moves it still needs, and the turns it
 // waits for a sum that does not overshoot.
 struct PieceCost {
@@ -29,10 +24,10 @@ PieceCost pieceCost() {
     for (int d = kLowestDice; d <= kHighestDice; ++d) {
       const int target = p + d;
       if (target > kLastLaneSquareIn) continue;
-      fits += kChance[d];
+      fits += kDiceChance[d];
       if (target <= kEntryAfterLap) {
-        moves += kChance[d] * cost.moves[target];
-        waits += kChance[d] * cost.waits[target];
+        moves += kDiceChance[d] * cost.moves[target];
+        waits += kDiceChance[d] * cost.waits[target];
       }
     }
     cost.moves[p] = 1 + moves / fits;
@@ -47,7 +42,7 @@ const PieceCost& costTable() {
 }
 
 // A wait costs a whole turn only when no other piece can use the roll.
-constexpr double kWaitWeight[kLetters + 1] = {0, 1.0, 0.5, 0.35, 0.25};
+constexpr double kWaitWeight[kLetters + 1] = {0, 1.0, 0.7, 0.5, 0.4};
 
 // How much the leading opponent counts against the average of them all.
 constexpr double kLeaderWeight = 0.5;

@@ -9,24 +9,11 @@ namespace {
 
 using namespace rules;
 
-constexpr double kChance[13] = {0,        0,        1.0 / 36, 2.0 / 36, 3.0 / 36,
-                                4.0 / 36, 5.0 / 36, 6.0 / 36, 5.0 / 36, 4.0 / 36,
-                                3.0 / 36, 2.0 / 36, 1.0 / 36};
-
 // How often the easy player moves any allowed piece instead of its best one.
 constexpr double kEasyAnyPiece = 0.9;
 
 int nextPlayer(int player, int player_count) {
   return player % player_count + 1;
-}
-
-int allowedPieces(const Board& board, int player, int dice, int (&letters)[kLetters]) {
-  int count = 0;
-  if (!moveAvailable(board, player, dice)) return 0;
-  for (int letter = 0; letter < kLetters; ++letter) {
-    if (!refused(board, player, letter, dice)) letters[count++] = letter;
-  }
-  return count;
 }
 
 // The piece whose move leaves the board best by `player`'s own evaluation.
@@ -48,7 +35,7 @@ int bestRightAfter(const Board& board, int player, int player_count, int dice,
 
 Board afterBestMove(const Board& board, int player, int player_count, int dice) {
   int letters[kLetters];
-  const int count = allowedPieces(board, player, dice, letters);
+  const int count = movablePieces(board, player, dice, letters);
   Board next = board;
   if (count > 0) {
     makeMove(next, player, bestRightAfter(board, player, player_count, dice, letters, count), dice);
@@ -63,18 +50,17 @@ double expectedOver(const Board& board, int mover, int turns, int root, int play
   for (int dice = kLowestDice; dice <= kHighestDice; ++dice) {
     const Board next = afterBestMove(board, mover, player_count, dice);
     const bool last = turns == 1 || next.winner_code != 0;
-    value += kChance[dice] * (last ? evaluate(next, root, player_count)
-                                   : expectedOver(next, nextPlayer(mover, player_count), turns - 1,
-                                                  root, player_count));
+    value += kDiceChance[dice] * (last ? evaluate(next, root, player_count)
+                                       : expectedOver(next, nextPlayer(mover, player_count),
+                                                      turns - 1, root, player_count));
   }
   return value;
 }
 
-// Up to the own next turn: the others' turns, and in a game of two the own
-// next one as well.
-int turnsAhead(int player_count) {
-  return player_count == 2 ? 2 : player_count - 1;
-}
+// The next two turns: the others' in a game of three or four, the other's
+// and the own next one in a game of two. A third turn ahead costs ten times
+// the time for no measurable strength.
+constexpr int kTurnsAhead = 2;
 
 int strongChoice(const Turn& turn, const int (&letters)[kLetters], int count) {
   int best = letters[0];
@@ -82,11 +68,10 @@ int strongChoice(const Turn& turn, const int (&letters)[kLetters], int count) {
   for (int k = 0; k < count; ++k) {
     Board next = turn.board;
     makeMove(next, turn.player, letters[k], turn.dice);
-    const double value =
-        next.winner_code != 0
-            ? evaluate(next, turn.player, turn.player_count)
-            : expectedOver(next, nextPlayer(turn.player, turn.player_count),
-                           turnsAhead(turn.player_count), turn.player, turn.player_count);
+    const double value = next.winner_code != 0
+                             ? evaluate(next, turn.player, turn.player_count)
+                             : expectedOver(next, nextPlayer(turn.player, turn.player_count),
+                                            kTurnsAhead, turn.player, turn.player_count);
     if (value > best_value) {
       best_value = value;
       best = letters[k];
@@ -111,7 +96,7 @@ Turn turnOf(const GameRecord& game) {
 int choosePiece(const Turn& turn, Strength strength, double chance) {
   if (turn.player < 1 || turn.player > kPlayers) return kPass;
   int letters[kLetters];
-  const int count = allowedPieces(turn.board, turn.player, turn.dice, letters);
+  const int count = movablePieces(turn.board, turn.player, turn.dice, letters);
   if (count == 0) return kPass;
   if (count == 1) return letters[0];
   if (strength == Strength::easy)

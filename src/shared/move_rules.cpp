@@ -78,6 +78,15 @@ bool moveAvailable(const Board& board, int player, int dice) {
   return any_in_reach;
 }
 
+int movablePieces(const Board& board, int player, int dice, int (&letters)[kLetters]) {
+  int count = 0;
+  if (!moveAvailable(board, player, dice)) return 0;
+  for (int letter = 0; letter < kLetters; ++letter) {
+    if (!refused(board, player, letter, dice)) letters[count++] = letter;
+  }
+  return count;
+}
+
 int positionFor(int mover, int other, int landing) {
   const int ring_index = landing - kEntrySquare + kRingOffset[mover - 1];
   const int shift = ring_index - kRingOffset[other - 1];

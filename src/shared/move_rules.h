@@ -27,6 +27,11 @@ inline constexpr int kLastHomeSlot = 53;
 inline constexpr int kLowestDice = 2;
 inline constexpr int kHighestDice = 12;
 
+// The chance of each sum of the two dice, by sum 0 to 12.
+inline constexpr double kDiceChance[kHighestDice + 1] = {
+    0,        0,        1.0 / 36, 2.0 / 36, 3.0 / 36, 4.0 / 36, 5.0 / 36,
+    6.0 / 36, 5.0 / 36, 4.0 / 36, 3.0 / 36, 2.0 / 36, 1.0 / 36};
+
 // The ring index of each player's entry square, by player 1 to 4.
 inline constexpr int kRingOffset[kPlayers] = {0, 20, 10, 30};
 
@@ -48,6 +53,9 @@ bool isStandingPosition(int position);
 bool refused(const Board& board, int player, int letter, int dice);
 // The main program's coarse check before it offers the piece choice.
 bool moveAvailable(const Board& board, int player, int dice);
+// The pieces a player can be offered and move: none when the coarse check
+// fails, else those not refused. Gives how many went into `letters`.
+int movablePieces(const Board& board, int player, int dice, int (&letters)[kLetters]);
 
 // The landing square `landing` (5 to 45) of `mover` in the numbering of
 // player `other`: 5 to 44.
