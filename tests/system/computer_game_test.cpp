@@ -86,11 +86,18 @@ class ComputerTurn : public ::testing::Test {
 TEST_F(ComputerTurn, PeoplesKeysAreIgnoredAndEachStepTakesItsPause) {
   ASSERT_NO_FATAL_FAILURE(playFirstMove());
   const std::int64_t start_us = console_.now_us();
+  console_.clearTones();
   // Keys that would shake, choose and end a person's turn.
   console_.pressKeys(" B\r  ");
   ASSERT_EQ(console_.runUntilIdle(), TestConsole::State::ProgramStarted);
   ASSERT_EQ(console_.running(), "HOPPER2");
-  // The turn box, the letter and Enter each wait their pause.
+  // The turn box sounds its beep; the dice are shaken a pause later, and the
+  // letter and Enter each wait their pause after the roll.
+  const std::vector<ToneEvent> tones = console_.tones();
+  ASSERT_GE(tones.size(), 2u);
+  EXPECT_EQ(tones.front().frequency_hz, 850);
+  EXPECT_GE(tones[1].start_us - tones.front().start_us, kPause_us);
+  EXPECT_GE(console_.now_us() - tones.back().start_us, 2 * kPause_us);
   EXPECT_GE(console_.now_us() - start_us, 3 * kPause_us);
   const GameRecord& r = console_.record();
   ASSERT_EQ(r.chosenPiece.length, 1);
