@@ -49,7 +49,7 @@ int greedyChoice(const Board& board, int player, int dice) {
     const int from = board.position[pieceIndex(player, letters[k])];
     const int to = from + dice;
     int rank = from;
-    if (to > rules::kEntryAfterLap) rank = 1000;
+    if (to > kEntryAfterLap) rank = 1000;
     if (rules::findCapture(board, player, to)) rank = 2000;
     if (rank > best_rank) {
       best_rank = rank;

@@ -62,7 +62,7 @@ double turnsToGo(const Board& board, int player) {
 }
 
 double evaluate(const Board& board, int player, int player_count) {
-  if (board.winner_code != 0) return board.winner_code == 11 * player ? kWon : -kWon;
+  if (board.winner_code != 0) return board.winner_code == winnerCodeOf(player) ? kWon : -kWon;
   double leader = 1e9, sum = 0;
   for (int other = 1; other <= player_count; ++other) {
     if (other == player) continue;

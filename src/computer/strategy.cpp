@@ -89,12 +89,13 @@ int easyChoice(const Turn& turn, const int (&letters)[kLetters], int count, doub
 
 Turn turnOf(const GameRecord& game) {
   // A damaged count still gives a game the current player is part of.
-  const int count = std::clamp<int>(std::max(game.playerCount, game.currentPlayer), 2, kPlayers);
+  const int count =
+      std::clamp<int>(std::max(game.playerCount, game.currentPlayer), 2, kPlayerCount);
   return {boardOf(game), game.currentPlayer, count, game.diceValue};
 }
 
 int choosePiece(const Turn& turn, Strength strength, double chance) {
-  if (turn.player < 1 || turn.player > kPlayers) return kPass;
+  if (turn.player < 1 || turn.player > kPlayerCount) return kPass;
   int letters[kLetters];
   const int count = movablePieces(turn.board, turn.player, turn.dice, letters);
   if (count == 0) return kPass;

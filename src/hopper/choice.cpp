@@ -10,7 +10,7 @@
 #include "shared/piece.h"
 #include "shared/text.h"
 
-namespace pp {
+namespace pp::inline HOPPER_NAMESPACE {
 namespace {
 
 struct PanelLine {
@@ -37,7 +37,7 @@ bool anyPieceCanMove() {
 
 int dialoguePlayer() {
   const int player = record().currentPlayer;
-  return player >= 1 && player <= kPlayers ? player : kPlayer;
+  return player >= 1 && player <= kPlayerCount ? player : kOwnPlayer;
 }
 
 void showRefusal() {
@@ -54,7 +54,7 @@ void readChoice(int player_colour) {
     locate(kPromptRow, kAnswerColumn);
     setColor(player_colour, 0);
     game.chosenPiece.assign(upperCased(inputLine(maxCharsFrom(kAnswerColumn))));
-    if (letterIndex(game.chosenPiece.str()) >= 0) return;
+    if (chosenLetter(game.chosenPiece.str()) >= 0) return;
     errorTone();
     printAt(kPromptRow, kAnswerColumn, player_colour, "    ");
   }
@@ -63,12 +63,12 @@ void readChoice(int player_colour) {
 }  // namespace
 
 bool canMove(int letter) {
-  return !rules::refused(rules::boardOf(record()), kPlayer, letter, record().diceValue);
+  return !rules::refused(rules::boardOf(record()), kOwnPlayer, letter, record().diceValue);
 }
 
 bool checkChoice() {
   for (;;) {
-    const int letter = letterIndex(record().chosenPiece.str());
+    const int letter = chosenLetter(record().chosenPiece.str());
     if (letter >= 0 && canMove(letter)) return true;
     // With no piece to choose the dialogue would never end.
     if (!anyPieceCanMove()) {
@@ -93,4 +93,4 @@ void askAgain() {
   clearPanel();
 }
 
-}  // namespace pp
+}  // namespace pp::inline HOPPER_NAMESPACE

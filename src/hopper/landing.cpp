@@ -1,6 +1,5 @@
 #include "hopper/landing.h"
 
-#include <cstdint>
 #include <optional>
 
 #include "hopper/track.h"
@@ -9,26 +8,21 @@
 #include "shared/move_rules.h"
 #include "shared/piece.h"
 
-namespace pp {
-namespace {
-
-constexpr std::int16_t kCaptureMark = 99;
-
-}  // namespace
+namespace pp::inline HOPPER_NAMESPACE {
 
 void resolveLanding() {
   GameRecord& game = record();
-  const int landing = game.diceValue + ownPosition(letterIndex(game.chosenPiece.str()));
+  const int landing = game.diceValue + ownPosition(chosenLetter(game.chosenPiece.str()));
   const std::optional<rules::Capture> hit =
-      rules::findCapture(rules::boardOf(game), kPlayer, landing);
+      rules::findCapture(rules::boardOf(game), kOwnPlayer, landing);
   if (!hit) return;
 
   game.piecePosition[pieceIndex(hit->player, hit->letter)] = 0;
-  game.captureFlag = kCaptureMark;
+  game.captureFlag = kPieceCaptured;
   const Point square = squareOf(landing);
   erasePiece(square.x, square.y);
-  const Point home = corner(hit->player).start_spot[hit->letter];
+  const Point home = board::cornerOf(hit->player).start_spots[hit->letter];
   drawPiece(home.x, home.y, playerColour(hit->player), letterOf(hit->letter));
 }
 
-}  // namespace pp
+}  // namespace pp::inline HOPPER_NAMESPACE

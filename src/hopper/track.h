@@ -8,13 +8,7 @@
 #include "hopper/players.h"
 #include "shared/move_rules.h"
 
-namespace pp {
-
-// Track positions of the own path.
-using rules::kEntryAfterLap;
-using rules::kEntrySquare;
-using rules::kFirstHomeSlot;
-using rules::kStartArea;
+namespace pp::inline HOPPER_NAMESPACE {
 
 // The centre of the square of an own position 2 to 53.
 Point squareOf(int position);
@@ -32,8 +26,7 @@ HomeArrival enterHome();
 int ownColour();
 std::int16_t& ownPosition(int letter);
 
-// 0 to 3 for exactly "A" to "D", else -1.
-int letterIndex(std::string_view text);
-char letterOf(int letter);
+// The letter index 0 to 3 that a choice of exactly "A" to "D" names, else -1.
+int chosenLetter(std::string_view choice);
 
-}  // namespace pp
+}  // namespace pp::inline HOPPER_NAMESPACE

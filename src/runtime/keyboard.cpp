@@ -5,7 +5,6 @@
 #include <string>
 
 #include "runtime/internal.h"
-#include "runtime/program.h"
 
 namespace pp {
 namespace {
@@ -49,7 +48,8 @@ StandIn& standIn() {
 std::string takeStandInKey() {
   StandIn& stand_in = standIn();
   dropQueuedKeys();
-  detail::sleepUntilMicros(detail::nowMicros() + stand_in.pause_ms * 1000LL);
+  const Backend& console = detail::backend();
+  console.sleep_until_us(console.now_us() + stand_in.pause_ms * 1000LL);
   dropQueuedKeys();
   std::string key(1, stand_in.keys.front());
   stand_in.keys.erase(0, 1);
@@ -58,26 +58,34 @@ std::string takeStandInKey() {
 
 }  // namespace
 
+namespace detail {
+
+void waitForKeySignal(std::uint32_t seen) {
+  announceWaiting(true);
+  futexWait(seg().key_signal, seen);
+  // The flag goes down before the key is taken, so the console never sees
+  // "waiting" with an empty queue while a key is being handled.
+  announceWaiting(false);
+}
+
+}  // namespace detail
+
 void standInKeys(std::string_view keys, int pause_ms) {
   standIn() = {std::string(keys), pause_ms};
 }
 
 std::string waitKeyAmong(std::string_view keys, int milliseconds) {
   Segment& s = seg();
-  const std::int64_t until = detail::nowMicros() + milliseconds * 1000LL;
+  const Backend& console = detail::backend();
+  const std::int64_t until_us = console.now_us() + milliseconds * 1000LL;
   std::string key;
   for (;;) {
     const std::uint32_t seen = s.key_signal.load();
     while (takeKey(key)) {
       if (key.size() == 1 && keys.find(key[0]) != std::string_view::npos) return key;
     }
-    const std::int64_t left_us = until - detail::nowMicros();
-    // Virtual time has every key queued already: the time just passes.
-    if (left_us <= 0 || s.virtual_time) {
-      detail::sleepUntilMicros(until);
-      return {};
-    }
-    futexWait(s.key_signal, seen, static_cast<int>((left_us + 999) / 1000));
+    if (console.now_us() >= until_us) return {};
+    console.wait_for_key_until(seen, until_us);
   }
 }
 
@@ -94,12 +102,7 @@ std::string waitKey() {
   for (;;) {
     const std::uint32_t seen = s.key_signal.load();
     if (takeKey(key)) return key;
-    if (detail::inProcess()) throw ProgramStop{ProgramStop::Kind::NoKeyQueued, {}, {}};
-    announceWaiting(true);
-    futexWait(s.key_signal, seen);
-    // The flag goes down before the key is taken, so the console never sees
-    // "waiting" with an empty queue while a key is being handled.
-    announceWaiting(false);
+    detail::backend().wait_for_key(seen);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shared/board_geometry.h"
+
 namespace pp::rules {
 namespace {
 
@@ -60,10 +62,11 @@ bool refused(const Board& board, int player, int letter, int dice) {
   if (!isPossibleMove(board, player, letter, dice)) return true;
   const int target = positionOf(board, player, letter) + dice;
   if (anotherOwnPieceAt(board, player, letter, target) || target > kLastLaneSquareIn) return true;
-  // On the way in, lane square 50 - k is the square an own piece on the way
-  // out stands at as k; 45 and 5 are both the entry square.
-  for (int k = 1; k <= kEntrySquare; ++k) {
-    if (target == 50 - k && anotherOwnPieceAt(board, player, letter, k)) return true;
+  // On the way in, a lane square is the square an own piece on the way out
+  // may stand at; 45 and 5 are both the entry square.
+  for (int outward = 1; outward <= kEntrySquare; ++outward) {
+    if (target == laneTwin(outward) && anotherOwnPieceAt(board, player, letter, outward))
+      return true;
   }
   return false;
 }
@@ -87,17 +90,20 @@ int movablePieces(const Board& board, int player, int dice, int (&letters)[kLett
   return count;
 }
 
+int ringIndexOf(int player, int position) {
+  return (position - kEntrySquare + board::cornerOf(player).entry_ring_index) % board::kRingSquares;
+}
+
 int positionFor(int mover, int other, int landing) {
-  const int ring_index = landing - kEntrySquare + kRingOffset[mover - 1];
-  const int shift = ring_index - kRingOffset[other - 1];
-  return kEntrySquare + ((shift % kRingSquares) + kRingSquares) % kRingSquares;
+  const int shift = ringIndexOf(mover, landing) - board::cornerOf(other).entry_ring_index;
+  return kEntrySquare + (shift + board::kRingSquares) % board::kRingSquares;
 }
 
 // Other players in ascending order, A to D; on a player's entry square its
 // pieces back from a lap (45) come after those that just entered (5).
 std::optional<Capture> findCapture(const Board& board, int mover, int landing) {
   if (!onRing(landing)) return std::nullopt;
-  for (int other = 1; other <= kPlayers; ++other) {
+  for (int other = 1; other <= kPlayerCount; ++other) {
     if (other == mover) continue;
     const int position = positionFor(mover, other, landing);
     if (auto letter = pieceAt(board, other, position)) return Capture{other, *letter};
@@ -116,7 +122,7 @@ MoveDone makeMove(Board& board, int player, int letter, int dice) {
     std::int16_t& home = board.home[player - 1];
     done.to = kFirstHomeSlot + home;
     ++home;
-    if (home == kLetters) board.winner_code = static_cast<std::int16_t>(11 * player);
+    if (home == kLetters) board.winner_code = winnerCodeOf(player);
   }
   position = static_cast<std::int16_t>(done.to);
   return done;

@@ -9,21 +9,12 @@
 #include <optional>
 
 #include "runtime/game_record.h"
+#include "runtime/record_codes.h"
 
 namespace pp::rules {
 
-inline constexpr int kPlayers = 4;
+inline constexpr int kPlayerCount = 4;
 inline constexpr int kLetters = 4;  // pieces A to D
-inline constexpr int kRingSquares = 40;
-
-// Track positions along a player's own path.
-inline constexpr int kStartArea = 0;
-inline constexpr int kEntrySquare = 5;
-inline constexpr int kEntryAfterLap = 45;
-inline constexpr int kLastLaneSquareIn = 49;
-inline constexpr int kFirstHomeSlot = 50;
-inline constexpr int kLastHomeSlot = 53;
-
 inline constexpr int kLowestDice = 2;
 inline constexpr int kHighestDice = 12;
 
@@ -32,13 +23,10 @@ inline constexpr double kDiceChance[kHighestDice + 1] = {
     0,        0,        1.0 / 36, 2.0 / 36, 3.0 / 36, 4.0 / 36, 5.0 / 36,
     6.0 / 36, 5.0 / 36, 4.0 / 36, 3.0 / 36, 2.0 / 36, 1.0 / 36};
 
-// The ring index of each player's entry square, by player 1 to 4.
-inline constexpr int kRingOffset[kPlayers] = {0, 20, 10, 30};
-
 // The part of the record a move reads and writes.
 struct Board {
-  std::array<std::int16_t, 16> position{};    // as piecePosition
-  std::array<std::int16_t, kPlayers> home{};  // as piecesHome
+  std::array<std::int16_t, 16> position{};        // as piecePosition
+  std::array<std::int16_t, kPlayerCount> home{};  // as piecesHome
   std::int16_t winner_code = 0;
 };
 
@@ -56,6 +44,10 @@ bool moveAvailable(const Board& board, int player, int dice);
 // The pieces a player can be offered and move: none when the coarse check
 // fails, else those not refused. Gives how many went into `letters`.
 int movablePieces(const Board& board, int player, int dice, int (&letters)[kLetters]);
+
+// The ring index of `player`'s ring position 5 to 45: the same index is the
+// same square for every player.
+int ringIndexOf(int player, int position);
 
 // The landing square `landing` (5 to 45) of `mover` in the numbering of
 // player `other`: 5 to 44.
