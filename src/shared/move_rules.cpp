@@ -114,18 +114,19 @@ std::optional<Capture> findCapture(const Board& board, int mover, int landing) {
   return std::nullopt;
 }
 
-MoveDone makeMove(Board& board, int player, int letter, int dice) {
+std::optional<Capture> makeMove(Board& board, int player, int letter, int dice) {
   std::int16_t& position = board.position[pieceIndex(player, letter)];
-  MoveDone done{findCapture(board, player, position + dice), position, position + dice};
-  if (done.capture) board.position[pieceIndex(done.capture->player, done.capture->letter)] = 0;
-  if (done.to > kEntryAfterLap) {
+  int target = position + dice;
+  const std::optional<Capture> capture = findCapture(board, player, target);
+  if (capture) board.position[pieceIndex(capture->player, capture->letter)] = 0;
+  if (target > kEntryAfterLap) {
     std::int16_t& home = board.home[player - 1];
-    done.to = kFirstHomeSlot + home;
+    target = kFirstHomeSlot + home;
     ++home;
     if (home == kLetters) board.winner_code = winnerCodeOf(player);
   }
-  position = static_cast<std::int16_t>(done.to);
-  return done;
+  position = static_cast<std::int16_t>(target);
+  return capture;
 }
 
 }  // namespace pp::rules

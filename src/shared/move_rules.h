@@ -61,13 +61,8 @@ struct Capture {
 // order of the move program.
 std::optional<Capture> findCapture(const Board& board, int mover, int landing);
 
-struct MoveDone {
-  std::optional<Capture> capture;
-  int from;
-  int to;  // the home slot for a piece that came home
-};
 // Makes a move that is not refused: the capture, the piece, the home slot
-// and the win.
-MoveDone makeMove(Board& board, int player, int letter, int dice);
+// and the win. Gives the piece it sent back to its start, if any.
+std::optional<Capture> makeMove(Board& board, int player, int letter, int dice);
 
 }  // namespace pp::rules

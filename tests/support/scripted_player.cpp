@@ -223,9 +223,8 @@ bool ScriptedPlayer::movedAsTheRulesSay(const GameRecord& r) const {
   const int letter = r.chosenPiece.length == 1 ? r.chosenPiece.chars[0] - 'A' : -1;
   const bool moves =
       letter >= 0 && letter < 4 && !rules::refused(expected, r.currentPlayer, letter, r.diceValue);
-  if (moves &&
-      rules::makeMove(expected, r.currentPlayer, letter, r.diceValue).capture.has_value() !=
-          (r.captureFlag == 99))
+  if (moves && rules::makeMove(expected, r.currentPlayer, letter, r.diceValue).has_value() !=
+                   (r.captureFlag == 99))
     return false;
   const rules::Board actual = rules::boardOf(r);
   return actual.position == expected.position && actual.home == expected.home &&
