@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/test_console.h"
+#include "support/scratch_home.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ double bareForkExec() {
 }  // namespace
 
 int main() {
+  // The games keep their settings in a scratch home, not in the real one.
+  const pp::ScratchHome home;
   try {
     pp::TestConsole console;
     std::vector<double> hand_over_us, bare_us;

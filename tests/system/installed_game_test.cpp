@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/scratch_home.h"
 #include "support/scripted_player.h"
 #include "support/temp_folder.h"
 
@@ -21,6 +22,7 @@ TEST(InstalledGame, PlaysAWholeGameFromAnyFolder) {
   EXPECT_TRUE(std::filesystem::exists(prefix.file("share/applications/pawns-parade.desktop")));
 
   TempFolder game_folder;
+  ScratchHome home;
   TestConsole console(8);
   PlayStyle style;
   style.players = 2;
@@ -29,7 +31,8 @@ TEST(InstalledGame, PlaysAWholeGameFromAnyFolder) {
   ASSERT_TRUE(player.playToTheEnd()) << player.failure();
   const std::vector<std::string> chain = console.chain();
   EXPECT_NE(std::find(chain.begin(), chain.end(), "HOPPER2"), chain.end());
-  EXPECT_TRUE(std::filesystem::exists(game_folder.file("SPEED.DAT")));
+  EXPECT_TRUE(std::filesystem::exists(home.file(".config/pawns-parade/SPEED.DAT")));
+  EXPECT_TRUE(std::filesystem::is_empty(game_folder.str()));
 }
 
 }  // namespace
