@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "hopper/square.h"
 #include "hopper/track.h"
 #include "runtime/runtime.h"
 #include "shared/colours.h"
@@ -66,8 +67,7 @@ void resolveLanding() {
 
   game.piecePosition[pieceIndex(hit->player, hit->letter)] = 0;
   game.captureFlag = kCaptureMark;
-  const Point square = squareOf(landing);
-  erasePiece(square.x, square.y);
+  eraseFromSquare(squareOf(landing), pieceIndex(kPlayer, letter));
   const Point home = corner(hit->player).start_spot[hit->letter];
   drawPiece(home.x, home.y, playerColour(hit->player), letterOf(hit->letter));
 }

@@ -76,6 +76,15 @@ Point squareOf(int position) {
   return kHome.slot[position - kFirstHomeSlot];
 }
 
+std::optional<Point> squareOfPiece(int player, int position) {
+  if (player == kPlayer) {
+    if (position == kStartArea || !isStandingPosition(position)) return std::nullopt;
+    return squareOf(position);
+  }
+  if (!onRing(position)) return std::nullopt;
+  return kRing[(position - kEntrySquare + corner(player).ring_offset) % kRingSquares];
+}
+
 Point startSpot(int letter) {
   return corner(kPlayer).start_spot[letter];
 }
