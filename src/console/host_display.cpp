@@ -1,0 +1,88 @@
+#include "console/host_display.h"
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace pp {
+namespace {
+
+// Drivers that put the picture in front of the player: a window, or the
+// whole screen of a console without a desktop.
+constexpr const char* kDriversThatShow[] = {"x11", "wayland", "kmsdrm", "windows", "cocoa"};
+
+std::string variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+bool showsTheGame(const char* driver) {
+  for (const char* shows : kDriversThatShow)
+    if (std::strcmp(driver, shows) == 0) return true;
+  return false;
+}
+
+// Why the drivers that show a window were passed over.
+std::string displayReason() {
+  const std::string forced = variable("SDL_VIDEODRIVER");
+  if (!forced.empty()) return "SDL_VIDEODRIVER is set to \"" + forced + "\"";
+  const std::string x_display = variable("DISPLAY");
+  const std::string wayland = variable("WAYLAND_DISPLAY");
+  if (x_display.empty() && wayland.empty())
+    return "no display is set (DISPLAY and WAYLAND_DISPLAY are empty); start the game from a "
+           "desktop session";
+  std::string reason;
+  if (!x_display.empty()) reason = "the X display " + x_display + " refused the connection";
+  if (!wayland.empty()) {
+    if (!reason.empty()) reason += " and ";
+    reason += "the Wayland display " + wayland + " could not be reached";
+  }
+  return reason;
+}
+
+std::atomic<int> g_error_code{0};
+
+int noteError(Display*, XErrorEvent* error) {
+  int expected = 0;
+  g_error_code.compare_exchange_strong(expected, error->error_code == 0 ? -1 : error->error_code);
+  return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> windowlessReason() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && showsTheGame(driver)) return std::nullopt;
+  if (!variable(kWindowlessVariable).empty()) return std::nullopt;
+  return displayReason() + " (SDL's \"" + (driver ? driver : "?") +
+         "\" driver shows no window)";
+}
+
+std::string noVideoReason(const std::string& sdl_error) {
+  return displayReason() + " (" + sdl_error + ")";
+}
+
+void catchWindowSystemErrors() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+  // The library SDL loaded: the game does not link it itself.
+  void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (library == nullptr) return;
+  using SetHandler = XErrorHandler (*)(XErrorHandler);
+  const auto set = reinterpret_cast<SetHandler>(dlsym(library, "XSetErrorHandler"));
+  if (set != nullptr) set(noteError);
+  dlclose(library);
+}
+
+std::optional<std::string> windowSystemTrouble() {
+  const int code = g_error_code.load();
+  if (code == 0) return std::nullopt;
+  if (code == BadWindow || code == BadDrawable) return "the window was closed from outside";
+  return "the window system reported error " + std::to_string(code) + " on the window";
+}
+
+}  // namespace pp
