@@ -10,6 +10,7 @@
 
 #include "console/host_loop.h"
 #include "console/host_options.h"
+#include "console/start_gate.h"
 
 // Under LeakSanitizer: the D-Bus library SDL loads leaves a buffer allocated
 // at exit, which is none of ours.
@@ -45,6 +46,7 @@ int startWithConsole(int argc, char** argv, std::string_view name, ProgramBody b
     std::fprintf(stderr, "pawns: %s\n", fd >= 0 ? "cannot map the console memory" : error.c_str());
     return 1;
   }
+  StartGate gate;
   std::fflush(nullptr);
   const pid_t host = getpid();
   const pid_t program = fork();
@@ -54,9 +56,11 @@ int startWithConsole(int argc, char** argv, std::string_view name, ProgramBody b
   }
   if (program == 0) {
     endWithHost(host);
+    gate.waitInChild();
     std::exit(runProgram(fd, name, body));
   }
-  return runConsoleHost(*segment, program, parsed.options);
+  gate.keepHostSide();
+  return runConsoleHost(*segment, program, gate, parsed.options);
 }
 
 }  // namespace pp

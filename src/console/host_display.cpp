@@ -58,8 +58,7 @@ std::optional<std::string> windowlessReason() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr && showsTheGame(driver)) return std::nullopt;
   if (!variable(kWindowlessVariable).empty()) return std::nullopt;
-  return displayReason() + " (SDL's \"" + (driver ? driver : "?") +
-         "\" driver shows no window)";
+  return displayReason() + " (SDL's \"" + (driver ? driver : "?") + "\" driver shows no window)";
 }
 
 std::string noVideoReason(const std::string& sdl_error) {
@@ -67,15 +66,14 @@ std::string noVideoReason(const std::string& sdl_error) {
 }
 
 void catchWindowSystemErrors() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
-  // The library SDL loaded: the game does not link it itself.
-  void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  // Loaded here, before SDL loads it too, so that SDL takes this handler for
+  // the one it passes errors on to and puts back at the end.
+  void* library = dlopen("libX11.so.6", RTLD_LAZY);
   if (library == nullptr) return;
   using SetHandler = XErrorHandler (*)(XErrorHandler);
-  const auto set = reinterpret_cast<SetHandler>(dlsym(library, "XSetErrorHandler"));
-  if (set != nullptr) set(noteError);
-  dlclose(library);
+  if (const auto set = reinterpret_cast<SetHandler>(dlsym(library, "XSetErrorHandler"))) {
+    set(noteError);
+  }
 }
 
 std::optional<std::string> windowSystemTrouble() {

@@ -19,9 +19,9 @@ std::optional<std::string> windowlessReason();
 // environment it looked at.
 std::string noVideoReason(const std::string& sdl_error);
 
-// Turns the window system's errors from a report that ends the process into
-// a note the host reads with windowSystemTrouble(). Only the X11 driver has
-// such errors.
+// Before SDL's video starts: turns the X window system's errors from a report
+// that ends the process into a note the host reads with
+// windowSystemTrouble().
 void catchWindowSystemErrors();
 // What the window system reported since, in one line; nullopt while all is
 // well.

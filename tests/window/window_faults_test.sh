@@ -52,7 +52,9 @@ no_window() {  # what, the reason expected, environment
   [ "$status" -ne 0 ] || fail "$what: exit status 0"
   grep -qF "pawns: no window could be opened: $reason" "$work/out" ||
     fail "$what: no reason \"$reason\" in: $(cat "$work/out")"
-  [ -z "$(ls -A "$work/start" "$work/home")" ] || fail "$what: files created: $(find "$work/start" "$work/home")"
+  local created
+  created=$(find "$work/start" "$work/home" -mindepth 1)
+  [ -z "$created" ] || fail "$what: files created: $created"
   echo "ok: $what"
 }
 
