@@ -8,6 +8,8 @@ pawns=$(realpath "$1")
 work=$(mktemp -d)
 trap 'status=$?; kill "${game:-}" "${xserver:-}" 2>/dev/null || true; [ $status -eq 0 ] && rm -rf "$work"; exit $status' EXIT
 export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/run"
+# Under the sanitizers: their summary of known leaks is no output of the game.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 mkdir -m 700 "$work/run"
 
 fail() {
