@@ -1,11 +1,6 @@
 #include "console/console_start.h"
 
-#include <signal.h>
-#include <sys/prctl.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "console/host_loop.h"
@@ -19,21 +14,8 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 namespace pp {
-namespace {
 
-// The program goes with the console: if the host dies, nothing is left
-// waiting for keys that can never come.
-void endWithHost(pid_t host) {
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (getppid() != host) _exit(1);
-}
-
-}  // namespace
-
-int startWithConsole(int argc, char** argv, std::string_view name, ProgramBody body) {
-  const int inherited = inheritedConsole();
-  if (inherited >= 0) return runProgram(inherited, name, body);
-
+int startConsole(int argc, char** argv, FirstProgram first) {
   const ParsedOptions parsed = parseHostOptions(argc, argv);
   std::fputs(parsed.output.c_str(), stdout);
   std::fputs(parsed.error.c_str(), stderr);
@@ -47,19 +29,11 @@ int startWithConsole(int argc, char** argv, std::string_view name, ProgramBody b
     return 1;
   }
   StartGate gate;
-  std::fflush(nullptr);
-  const pid_t host = getpid();
-  const pid_t program = fork();
+  const pid_t program = startChain(fd, first, gate);
   if (program < 0) {
     std::perror("pawns: fork");
     return 1;
   }
-  if (program == 0) {
-    endWithHost(host);
-    gate.waitInChild();
-    std::exit(runProgram(fd, name, body));
-  }
-  gate.keepHostSide();
   return runConsoleHost(*segment, program, gate, parsed.options);
 }
 

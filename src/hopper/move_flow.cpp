@@ -7,7 +7,7 @@
 #include "runtime/runtime.h"
 #include "shared/piece.h"
 
-namespace pp {
+namespace pp::inline HOPPER_NAMESPACE {
 namespace {
 
 void movePiece(int letter) {
@@ -16,7 +16,7 @@ void movePiece(int letter) {
   const int target = old_position + record().diceValue;
 
   const Point old_point = old_position == kStartArea ? startSpot(letter) : squareOf(old_position);
-  eraseFromSquare(old_point, pieceIndex(kPlayer, letter));
+  eraseFromSquare(old_point, pieceIndex(kOwnPlayer, letter));
 
   Point new_point;
   if (target > kEntryAfterLap) {
@@ -37,10 +37,10 @@ void runHopper() {
   setScreenMode(ScreenMode::Graphics);
   if (checkChoice()) {
     resolveLanding();
-    movePiece(letterIndex(record().chosenPiece.str()));
+    movePiece(chosenLetter(record().chosenPiece.str()));
   }
-  record().returnFlag = -1;
+  record().returnFlag = kMoveReturned;
   chainTo("PAWNS");
 }
 
-}  // namespace pp
+}  // namespace pp::inline HOPPER_NAMESPACE

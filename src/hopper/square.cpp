@@ -5,12 +5,12 @@
 #include "shared/colours.h"
 #include "shared/piece.h"
 
-namespace pp {
+namespace pp::inline HOPPER_NAMESPACE {
 
 void eraseFromSquare(Point square, int leaving) {
   erasePiece(square.x, square.y);
   const GameRecord& game = record();
-  for (int player = 1; player <= kPlayers; ++player) {
+  for (int player = 1; player <= kPlayerCount; ++player) {
     for (int letter = 0; letter < kLetters; ++letter) {
       const int index = pieceIndex(player, letter);
       if (index == leaving) continue;
@@ -21,4 +21,4 @@ void eraseFromSquare(Point square, int leaving) {
   }
 }
 
-}  // namespace pp
+}  // namespace pp::inline HOPPER_NAMESPACE

@@ -3,11 +3,11 @@
 
 #include "hopper/players.h"
 
-namespace pp {
+namespace pp::inline HOPPER_NAMESPACE {
 
 // Erases the figure at `square` and draws again any other piece that still
 // stands there, so the board shows every piece in play. `leaving` is the
 // record index of the piece that goes.
 void eraseFromSquare(Point square, int leaving);
 
-}  // namespace pp
+}  // namespace pp::inline HOPPER_NAMESPACE

@@ -17,7 +17,7 @@
 namespace pp {
 namespace {
 
-constexpr long kLargestDelay = 32767;
+constexpr long kMostWaitPasses = 32767;
 // How much of a damaged file the report quotes, and of one item in it.
 constexpr std::size_t kQuotedBytes = 40;
 constexpr std::size_t kQuotedItem = 20;
@@ -152,7 +152,7 @@ std::string outsideRange(std::string_view which, std::string_view number) {
   return "the " + std::string(which) + " number " + std::string(number) + " is outside 0 to 32767";
 }
 
-long readDelay(TextFile& file, std::string_view which) {
+long readWaitPasses(TextFile& file, std::string_view which) {
   const std::optional<long> number = readNumber(file);
   if (!number) {
     const std::string item = itemAt(file);
@@ -162,7 +162,7 @@ long readDelay(TextFile& file, std::string_view which) {
     stopDamaged(file, "the " + std::string(which) + " number " + shownContent(item, kQuotedItem) +
                           " is no whole number");
   }
-  if (*number < 0 || *number > kLargestDelay) {
+  if (*number < 0 || *number > kMostWaitPasses) {
     stopDamaged(file, outsideRange(which, std::to_string(*number)));
   }
   return *number;
@@ -171,12 +171,12 @@ long readDelay(TextFile& file, std::string_view which) {
 DiceSpeed parseSpeedFile(TextFile& file) {
   if (file.content.empty() || onlyBlanksFrom(file.content, 0)) stopDamaged(file, "it is empty");
   if (holdsBinary(file.content)) stopDamaged(file, "it holds binary data, not text");
-  const long speed_a = readDelay(file, "first");
-  const long speed_b = readDelay(file, "second");
+  const long speed_a_passes = readWaitPasses(file, "first");
+  const long speed_b_passes = readWaitPasses(file, "second");
   if (!onlyBlanksFrom(file.content, file.position)) {
     stopDamaged(file, "there is more in it than two numbers");
   }
-  return {static_cast<int>(speed_a), static_cast<int>(speed_b)};
+  return {static_cast<int>(speed_a_passes), static_cast<int>(speed_b_passes)};
 }
 
 [[noreturn]] void stopUnreadable(const std::string& path, const FileFailure& failure) {
@@ -242,7 +242,7 @@ void writeSpeedFile(DiceSpeed speed) {
   const std::string path = speedFilePath();
   if (path.find('/') != std::string::npos) makeFoldersFor(path);
   TextFile file = openFile(path, FileMode::Write);
-  writeNumbers(file, speed.speed_a, speed.speed_b);
+  writeNumbers(file, speed.speed_a_passes, speed.speed_b_passes);
   if (!closeFile(file)) stopUnwritable(path, *file.failure);
 }
 

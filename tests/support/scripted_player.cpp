@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "hopper/board_points.h"
+#include "support/board_points.h"
 
 namespace pp {
 namespace {
