@@ -33,8 +33,7 @@ std::string displayReason() {
   const std::string x_display = variable("DISPLAY");
   const std::string wayland = variable("WAYLAND_DISPLAY");
   if (x_display.empty() && wayland.empty())
-    return "no display is set (DISPLAY and WAYLAND_DISPLAY are empty); start the game from a "
-           "desktop session";
+    return "no display is set (DISPLAY and WAYLAND_DISPLAY are empty)";
   std::string reason;
   if (!x_display.empty()) reason = "the X display " + x_display + " refused the connection";
   if (!wayland.empty()) {
@@ -42,6 +41,14 @@ std::string displayReason() {
     reason += "the Wayland display " + wayland + " could not be reached";
   }
   return reason;
+}
+
+// The reason, what SDL made of it, and what the player can do.
+std::string explained(const std::string& detail) {
+  const bool no_display = variable("SDL_VIDEODRIVER").empty() && variable("DISPLAY").empty() &&
+                          variable("WAYLAND_DISPLAY").empty();
+  return displayReason() + "; " + detail +
+         (no_display ? "; start the game from a desktop session" : "");
 }
 
 std::atomic<int> g_error_code{0};
@@ -58,11 +65,11 @@ std::optional<std::string> windowlessReason() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr && showsTheGame(driver)) return std::nullopt;
   if (!variable(kWindowlessVariable).empty()) return std::nullopt;
-  return displayReason() + " (SDL's \"" + (driver ? driver : "?") + "\" driver shows no window)";
+  return explained("SDL's \"" + std::string(driver ? driver : "?") + "\" driver shows no window");
 }
 
 std::string noVideoReason(const std::string& sdl_error) {
-  return displayReason() + " (" + sdl_error + ")";
+  return explained("SDL: " + sdl_error);
 }
 
 void catchWindowSystemErrors() {
