@@ -218,12 +218,14 @@ std::string writeAdvice(const std::string& path, const FileFailure& failure) {
                 ".\nThe dice speed was not saved. " + writeAdvice(path, failure));
 }
 
-}  // namespace
-
+// The file in use, as found now; stops with an error report when there is
+// neither a file in the start folder nor a home folder.
 std::string speedFilePath() {
   if (existsHere(kSpeedFileName)) return std::string(kSpeedFileName);
   return configFolder() + "/" + std::string(kSpeedFileName);
 }
+
+}  // namespace
 
 void readSpeedFile() {
   const std::string path = speedFilePath();

@@ -4,7 +4,6 @@
 // user's config folder, $XDG_CONFIG_HOME/pawns-parade (~/.config/pawns-parade).
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "pawns/settings.h"
@@ -12,10 +11,6 @@
 namespace pp {
 
 inline constexpr std::string_view kSpeedFileName = "SPEED.DAT";
-
-// The path of the file in use, as found now; stops with an error report when
-// there is neither a file in the start folder nor a home folder.
-std::string speedFilePath();
 
 // Puts the speed of the file in force. A missing file is created with the
 // speed of choice "D"; a file that cannot be read or holds anything but two
