@@ -1,8 +1,8 @@
 // The idle game: CPU of the console host, its program and the X server, and
 // the host's wake-ups, while the program waits for a key on the blinking
 // title and on the board with the main menu; each screen size in an Xvfb of
-// its own, in a window filling the screen, with SDL's software renderer and dummy audio driver.
-// A wake-up is a context switch of any of the host's threads.
+// its own, in a window filling the screen, without a graphics card and with SDL's dummy audio
+// driver. A wake-up is a context switch of any of the host's threads.
 #include <cstdio>
 
 #include "window_session.h"

@@ -4,7 +4,7 @@
 // and the X server has the new pixels (the window's last damage after the
 // key). On the board with the main menu, "S" opens the sound dialogue in the
 // panel and the space bar closes it (with the sound off, so no beep plays); each size in its own
-// Xvfb, in a window filling the screen, with SDL's software renderer as on a machine without a
+// Xvfb, in a window filling the screen, on the path for a machine without a
 // graphics card.
 #include <algorithm>
 #include <cstdio>
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   const std::string game_path = bench::gameToMeasure(argc, argv);
   try {
     bool met = true;
-    std::printf("key to picture on screen, software renderer, %d keys per size:\n", 2 * kPairs);
+    std::printf("key to picture on screen, no graphics card, %d keys per size:\n", 2 * kPairs);
     for (const bench::ScreenSize size : bench::kScreenSizes) {
       const Figures figures = measure(size, game_path);
       const bool ok = figures.worst_ms < kTarget_ms;

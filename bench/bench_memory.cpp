@@ -1,6 +1,6 @@
 // Peak memory (resident set): of the console host with its window filling
 // the screen at each size, after the title, the board and a dialogue were shown
-// (each size in an Xvfb of its own, software renderer); of the program it
+// (each size in an Xvfb of its own, no graphics card); of the program it
 // runs at that point; and of the largest of the exec'd programs (pawns and
 // the move programs) over whole games on the test console.
 #include <sys/resource.h>
