@@ -1,0 +1,61 @@
+#include "console/snapshot_keeper.h"
+
+#include <cstdio>
+
+namespace pp {
+
+SnapshotKeeper::SnapshotKeeper(SnapshotStore& store)
+    : store_(store), writer_([this] { writeLoop(); }) {}
+
+SnapshotKeeper::~SnapshotKeeper() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  writer_.join();
+}
+
+void SnapshotKeeper::programStarted(const Segment& segment, std::string_view program) {
+  if (!gameInProgress(segment.game, program)) return;
+  auto snapshot = std::make_unique<Snapshot>(takeSnapshot(segment, program));
+  {
+    std::lock_guard lock(mutex_);
+    pending_ = std::move(snapshot);
+  }
+  changed_.notify_all();
+}
+
+void SnapshotKeeper::gameOver() {
+  std::unique_lock lock(mutex_);
+  pending_.reset();
+  changed_.wait(lock, [this] { return !writing_; });
+  store_.remove();
+}
+
+void SnapshotKeeper::flush() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !pending_ && !writing_; });
+}
+
+void SnapshotKeeper::writeLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return pending_ || stop_; });
+    if (!pending_) return;
+    const std::unique_ptr<Snapshot> snapshot = std::move(pending_);
+    writing_ = true;
+    lock.unlock();
+    std::string why;
+    const bool written = store_.write(*snapshot, &why);
+    lock.lock();
+    writing_ = false;
+    // A lasting failure (a full disk) is said once, not at every hand-over.
+    if (!written && why != last_error_)
+      std::fprintf(stderr, "pawns: the game in progress is not kept: %s\n", why.c_str());
+    last_error_ = written ? "" : why;
+    changed_.notify_all();
+  }
+}
+
+}  // namespace pp
