@@ -111,7 +111,7 @@ std::vector<std::string> recordViolations(const GameRecord& record) {
 }
 
 ScriptedPlayer::ScriptedPlayer(TestConsole& console, PlayStyle style, std::uint64_t seed)
-    : console_(console), style_(style), random_(seed) {
+    : console_(console), style_(style), random_(seed), last_program_(console.running()) {
   // Set before the first program starts, so that its start is seen too.
   console_.holdAtEachStart(true);
 }
@@ -128,15 +128,15 @@ bool ScriptedPlayer::chance(double rate) {
 }
 
 bool ScriptedPlayer::playToTheEnd(int max_steps) {
-  return play(Prompt::Unknown, max_steps);
+  return play(Prompt::Unknown, 0, max_steps);
 }
 
-bool ScriptedPlayer::playUntil(Prompt stop, int max_steps) {
-  return play(stop, max_steps) && !console_.ended();
+bool ScriptedPlayer::playUntil(Prompt stop, int after_hand_overs, int max_steps) {
+  return play(stop, after_hand_overs, max_steps) && !console_.ended();
 }
 
 // Unknown as `stop` plays to the end.
-bool ScriptedPlayer::play(Prompt stop, int max_steps) {
+bool ScriptedPlayer::play(Prompt stop, int after_hand_overs, int max_steps) {
   for (int step = 0; step < max_steps; ++step) {
     TestConsole::State state;
     try {
@@ -164,7 +164,8 @@ bool ScriptedPlayer::play(Prompt stop, int max_steps) {
           std::string(counts_.prompts.empty() ? "none" : promptName(counts_.prompts.back())) + ")";
       return false;
     }
-    if (prompt == stop) return true;
+    if (watcher_) watcher_(prompt);
+    if (prompt == stop && counts_.hand_overs >= after_hand_overs) return true;
     counts_.prompts.push_back(prompt);
     for (const std::string& v : recordViolations(console_.record()))
       counts_.violations.push_back(std::string(promptName(prompt)) + ": " + v);
