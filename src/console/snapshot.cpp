@@ -19,6 +19,8 @@ constexpr std::size_t kMaxPayloadBytes = 1 << 20;
 
 constexpr const char* kProgramNames[] = {"PAWNS", "HOPPER1", "HOPPER2", "HOPPER3", "HOPPER4"};
 constexpr int kLongestName = 9;
+// Cells are kept as their four bytes in order.
+static_assert(sizeof(TextCell) == 4);
 
 bool knownProgram(std::string_view name) {
   return std::find(std::begin(kProgramNames), std::end(kProgramNames), name) !=
@@ -224,7 +226,8 @@ std::string readPayload(std::string_view payload, Snapshot& s) {
     const std::string_view pixels = in.bytes(s.pixels.size());
     if (in.ok()) std::memcpy(s.pixels.data(), pixels.data(), pixels.size());
   } else {
-    for (TextCell& cell : s.cells) cell = TextCell{in.u8(), in.u8(), in.u8(), in.u8()};
+    const std::string_view cells = in.bytes(sizeof s.cells);
+    if (in.ok()) std::memcpy(s.cells.data(), cells.data(), cells.size());
   }
   if (!in.ok()) return "its picture is cut short";
   if (!in.atEnd()) return "it holds more than a saved game";
@@ -296,9 +299,7 @@ std::string encodeSnapshot(const Snapshot& s) {
   if (s.mode == ScreenMode::Graphics) {
     payload.bytes(s.pixels.data(), s.pixels.size());
   } else {
-    for (const TextCell& c : s.cells) {
-      for (std::uint8_t v : {c.character, c.foreground, c.background, c.blink}) payload.u8(v);
-    }
+    payload.bytes(s.cells.data(), sizeof s.cells);
   }
   Writer file;
   file.bytes(kMagic, sizeof kMagic);

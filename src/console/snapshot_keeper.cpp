@@ -1,8 +1,16 @@
 #include "console/snapshot_keeper.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace pp {
+namespace {
+
+constexpr int kWriterNiceness = 10;
+
+}  // namespace
 
 SnapshotKeeper::SnapshotKeeper(SnapshotStore& store)
     : store_(store), writer_([this] { writeLoop(); }) {}
@@ -39,6 +47,8 @@ void SnapshotKeeper::flush() {
 }
 
 void SnapshotKeeper::writeLoop() {
+  // The programs and the window come first; the disk can wait a little.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWriterNiceness);
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return pending_ || stop_; });

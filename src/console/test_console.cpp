@@ -120,7 +120,8 @@ TestConsole::State TestConsole::runUntilIdle(int timeout_ms) {
       if (keeper_ != nullptr && through_end_screen) keeper_->gameOver();
       return State::Ended;
     }
-    if (segment_->held.load()) {
+    // A hold it did not ask for is served by whoever asked.
+    if (segment_->held.load() && (hold_for_test_ || keeper_ != nullptr)) {
       if (keeper_ != nullptr) {
         keeper_->programStarted(*segment_, running());
         keeper_->flush();

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "console/snapshot_keeper.h"
+#include "console/snapshot_watch.h"
 #include "support/scripted_player.h"
 #include "support/temp_folder.h"
 
@@ -119,6 +119,45 @@ TEST(Snapshots, TitleMenuAndSetupKeepNoneTheFirstMoveDoesAndTheEndScreenRemovesI
   // ESC at the eighth turn box quits through the end screen.
   ASSERT_TRUE(player.playToTheEnd()) << player.failure();
   EXPECT_FALSE(kept.store.load().snapshot);
+}
+
+// The window's way: the watch holds each program at its start for the copy
+// and lets it go on; the keeper writes in its own thread.
+TEST(Snapshots, TheWatchKeepsWhatEachProgramFoundAtItsStart) {
+  TempFolder work, state;
+  SnapshotStore store(state.str());
+  std::string why;
+  ASSERT_TRUE(store.lock(&why)) << why;
+  SnapshotKeeper keeper(store);
+  TestConsole console(61);
+  GameRecord& r = console.record();
+  r.playerCount = 2;
+  r.playerName[0].assign("Ann");
+  r.playerName[1].assign("Bob");
+  r.currentPlayer = 2;
+  r.returnFlag = -1;
+  r.piecePosition[pieceIndex(1, 0)] = 10;
+  SnapshotWatch watch(console.segment(), keeper);
+  console.start("PAWNS", work.str());
+  ASSERT_EQ(console.runUntilIdle(), TestConsole::State::WaitingForKey);
+  keeper.flush();
+  SnapshotStore::Found found = store.load();
+  ASSERT_TRUE(found.snapshot) << "pawns back from a move starts a kept game";
+  EXPECT_EQ(found.snapshot->record.currentPlayer, 2)
+      << "the copy was taken after pawns began its turn";
+  console.pressKeys(" ");
+  ASSERT_EQ(console.runUntilIdle(), TestConsole::State::WaitingForKey);
+  console.typeLine("A");
+  ASSERT_EQ(console.runUntilIdle(), TestConsole::State::WaitingForKey);
+  ASSERT_EQ(console.chain(), (std::vector<std::string>{"PAWNS", "HOPPER1", "PAWNS"}));
+  keeper.flush();
+  found = store.load();
+  ASSERT_TRUE(found.snapshot);
+  EXPECT_EQ(found.snapshot->program, "PAWNS");
+  EXPECT_EQ(found.snapshot->record.currentPlayer, 1);
+  EXPECT_EQ(found.snapshot->record.piecePosition[pieceIndex(1, 0)],
+            console.record().piecePosition[pieceIndex(1, 0)]);
+  EXPECT_NE(console.record().piecePosition[pieceIndex(1, 0)], 10);
 }
 
 // The console killed at any moment between two hand-overs, the writer of the

@@ -1,0 +1,156 @@
+// The snapshot the console keeps of a game in progress: its size, how long it
+// takes to copy, to encode and to write (temporary file, fsync, rename, fsync
+// of the folder), and what keeping it adds to a hand-over of the shipped
+// programs.
+//
+// The snapshot is of a real game: the scripted player plays the shipped
+// programs to a turn box after some moves, so the board is on screen.
+// The hand-over round trip: pawns on a turn of player 1 with piece A on the
+// ring; from the Enter that chooses the piece until pawns waits for the next
+// player's key (pawns -> hopper1 -> pawns), with the console's snapshot
+// watch holding each program at its start and the keeper writing in its own
+// thread, as in the window, against the same round trip with none.
+//
+//   bench_snapshot [STATE_FOLDER]   (default: a scratch folder in the current
+//                                    folder, on the disk a home folder is on)
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/snapshot_watch.h"
+#include "console/test_console.h"
+#include "support/scripted_player.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using State = pp::TestConsole::State;
+constexpr int kRounds = 200;
+constexpr double kTargetAdded_us = 2000;
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double microsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+void expect(State got, State wanted, const char* where) {
+  if (got != wanted) throw std::runtime_error(std::string("unexpected state ") + where);
+}
+
+pp::Snapshot boardInPlay(const std::string& folder) {
+  pp::TestConsole console(5);
+  pp::ScriptedPlayer player(console, pp::PlayStyle{}, 5);
+  console.start("PAWNS", folder);
+  if (!player.playUntil(pp::Prompt::TurnBox, 20)) throw std::runtime_error(player.failure());
+  return console.takeSnapshot();
+}
+
+template <typename Step>
+double medianOf(int rounds, Step step) {
+  std::vector<double> times;
+  for (int k = 0; k < rounds; ++k) {
+    const Clock::time_point start = Clock::now();
+    step();
+    times.push_back(microsSince(start));
+  }
+  return median(times);
+}
+
+// Two players between turns; player 1 is next with piece A on the ring, so
+// that every throw moves it.
+void setUpTurn(pp::GameRecord& game) {
+  game = pp::GameRecord{};
+  game.playerCount = 2;
+  game.playerName[0].assign("Ann");
+  game.playerName[1].assign("Bob");
+  game.currentPlayer = 2;
+  game.returnFlag = -1;
+  game.piecePosition[pp::pieceIndex(1, 0)] = 10;
+}
+
+double roundTrip(const std::string& folder, pp::SnapshotKeeper* keeper, std::uint64_t seed) {
+  pp::TestConsole console(seed);
+  setUpTurn(console.record());
+  std::optional<pp::SnapshotWatch> watch;
+  if (keeper != nullptr) watch.emplace(console.segment(), *keeper);
+  console.start("PAWNS", folder);
+  expect(console.runUntilIdle(), State::WaitingForKey, "before the shake");
+  console.pressKeys(" ");
+  expect(console.runUntilIdle(), State::WaitingForKey, "before the piece choice");
+  console.pressKeys("A");
+  expect(console.runUntilIdle(), State::WaitingForKey, "after the letter");
+  const std::uint32_t starts = console.segment().chain_length.load();
+  const Clock::time_point enter = Clock::now();
+  console.pressEnter();
+  expect(console.runUntilIdle(), State::WaitingForKey, "at the next turn");
+  const double elapsed_us = microsSince(enter);
+  if (console.segment().chain_length.load() != starts + 2)
+    throw std::runtime_error("no hand-over and back");
+  if (keeper != nullptr) keeper->flush();
+  return elapsed_us;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    pp::TempFolder game_folder;  // SPEED.DAT
+    const std::string state =
+        argc > 1 ? argv[1] : "bench-snapshot-state-" + std::to_string(getpid());
+    pp::SnapshotStore store(state);
+    std::string why;
+    if (!store.lock(&why)) throw std::runtime_error(why);
+
+    const pp::Snapshot snapshot = boardInPlay(game_folder.str());
+    pp::TestConsole console;
+    pp::restoreSnapshot(console.segment(), snapshot);
+    const double take_us =
+        medianOf(1000, [&] { (void)pp::takeSnapshot(console.segment(), snapshot.program); });
+    std::size_t size = 0;
+    const double encode_us = medianOf(1000, [&] { size = pp::encodeSnapshot(snapshot).size(); });
+    const double write_us = medianOf(kRounds, [&] {
+      if (!store.write(snapshot, &why)) throw std::runtime_error(why);
+    });
+
+    std::vector<double> with, without;
+    {
+      pp::SnapshotKeeper keeper(store);
+      for (int round = 0; round < kRounds; ++round) {
+        without.push_back(roundTrip(game_folder.str(), nullptr, round + 1));
+        with.push_back(roundTrip(game_folder.str(), &keeper, round + 1));
+      }
+    }
+    const bool kept = store.load().snapshot.has_value();
+    store.remove();
+    if (argc <= 1) std::filesystem::remove_all(state);
+
+    std::printf("snapshot of a board in play (%s): %zu bytes\n", snapshot.program.c_str(), size);
+    std::printf("%-52s median %7.1f us\n", "copy from the console (while the program waits)",
+                take_us);
+    std::printf("%-52s median %7.1f us\n", "encode with its check sum", encode_us);
+    std::printf("%-52s median %7.1f us\n", "write: temporary file, fsync, rename, fsync folder",
+                write_us);
+    std::printf("%-52s median %7.0f us\n", "hand-over and back, no snapshot", median(without));
+    std::printf("%-52s median %7.0f us  ratio %.2f\n", "hand-over and back, snapshots kept",
+                median(with), median(with) / median(without));
+    const bool met = kept && median(with) - median(without) <= kTargetAdded_us;
+    std::printf("target: keeping snapshots adds under %.0f ms to a hand-over and back: %s\n",
+                kTargetAdded_us / 1000, met ? "met" : "NOT met");
+    return met ? 0 : 1;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "bench_snapshot: %s\n", error.what());
+    return 1;
+  }
+}
