@@ -27,7 +27,12 @@ constexpr const char* kHelp =
     "  F12                screenshot of the picture as PNG in the current folder\n"
     "                     (Shift+F12: the picture at 4:3, 640 x 480)\n"
     "  F8                 speaker muted or not\n"
-    "  F9, F10            volume down, up\n";
+    "  F9, F10            volume down, up\n"
+    "\n"
+    "An unfinished game (a closed window, a crash) is kept after every move in\n"
+    "$XDG_STATE_HOME/pawns-parade/game.snapshot (by default in\n"
+    "~/.local/state/pawns-parade/) and offered at the next start: R resumes it,\n"
+    "N starts a new game and throws it away, as deleting that file does.\n";
 
 std::optional<int> parseNumber(std::string_view text, int lowest, int highest) {
   int value = 0;
