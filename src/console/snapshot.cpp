@@ -218,7 +218,8 @@ std::string readPayload(std::string_view payload, Snapshot& s) {
   s.background = in.u8();
   s.blink = in.u8();
   if (!in.ok()) return "it ends before its screen";
-  if (!knownProgram(s.program)) return "it names no program of the game";
+  if (!knownProgram(s.program) || name.find_first_not_of('\0', s.program.size()) != name.npos)
+    return "it names no program of the game";
   if (mode > 1) return "its screen mode " + std::to_string(mode) + " is none of the game's";
   s.mode = static_cast<ScreenMode>(mode);
   if (!readRecord(in, s.record)) return "its game state record is cut short or garbled";
