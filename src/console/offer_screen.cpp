@@ -24,9 +24,7 @@ constexpr char kMark = '\xDB';
 void pageLine(int row, int colour, std::string_view text) {
   std::string line(text.substr(0, kPageWidth));
   line.resize(kPageWidth, ' ');
-  locate(row, kPageColumn);
-  setColor(colour, kPageBackground);
-  printInline(line);
+  printInlineAt(row, kPageColumn, {colour, kPageBackground}, line);
 }
 
 void heading(std::string_view text) {
@@ -34,17 +32,23 @@ void heading(std::string_view text) {
   pageLine(6, kHeadingColour, std::string(left, ' ') + std::string(text));
 }
 
+// The frame of the information screen.
 void drawPage() {
   setScreenMode(ScreenMode::Text);
   setColor(0, 0);
   clearScreen();
-  drawTextWindow(4, 6, 70, 18, 0, 7, 1, 7, 2, 0, 0);
+  drawTextWindow({.top = 4,
+                  .left = 6,
+                  .width = 70,
+                  .height = 18,
+                  .foreground = 0,
+                  .background = kPageBackground,
+                  .border_style = kDoubleLineBorder});
 }
 
+// Where the title screen has its prompt, in its colours.
 void prompt(int column, std::string_view text) {
-  locate(23, column);
-  setColor(7, 0);
-  printInline(text);
+  printInlineAt(23, column, {7, 0}, text);
 }
 
 std::string padded(std::string text, std::size_t width) {
@@ -71,9 +75,7 @@ void showOffer(const GameRecord& saved) {
              "        PLAYER " + std::to_string(player) + "   " +
                  padded(upperCased(saved.playerName[player - 1].str()), 9) + "   " +
                  std::to_string(home) + (home == 1 ? " PIECE HOME" : " PIECES HOME"));
-    locate(row, kMarkColumn);
-    setColor(playerColour(player), kPageBackground);
-    printInline(std::string(2, kMark));
+    printInlineAt(row, kMarkColumn, {playerColour(player), kPageBackground}, std::string(2, kMark));
   }
   pageLine(15, kTextColour, " Resumed, it goes on at the start of the turn it was left in.");
   prompt(21, "(R = RESUME GAME          N = NEW GAME)");

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <set>
 
+#include "runtime/record_codes.h"
+
 namespace pp {
 namespace {
 
@@ -124,8 +126,13 @@ std::string playerText(int player) {
   return "player " + std::to_string(player);
 }
 
+// A thrown piece goes out at least two squares, and never stops on the lane
+// back in: it goes straight to a home slot.
+constexpr int kFirstLaneSquareReached = 2;
+
 bool standingPosition(int p) {
-  return p == 0 || (p >= 2 && p <= 45) || (p >= 50 && p <= 53);
+  return p == kStartArea || (p >= kFirstLaneSquareReached && p <= kEntryAfterLap) ||
+         (p >= kFirstHomeSlot && p <= kLastHomeSlot);
 }
 
 std::string pieceProblem(const GameRecord& r) {
@@ -138,12 +145,15 @@ std::string pieceProblem(const GameRecord& r) {
           "piece " + std::string(1, static_cast<char>('A' + letter)) + " of " + playerText(player);
       if (!standingPosition(p))
         return piece + " stands at " + std::to_string(p) + ", off the track";
-      if (p != 0 && player > r.playerCount) return piece + " has moved, but it has no player";
-      if (p >= 50) {
+      if (p != kStartArea && player > r.playerCount)
+        return piece + " has moved, but it has no player";
+      if (p >= kFirstHomeSlot) {
         ++home;
-        if (p >= 50 + r.piecesHome[player - 1]) return piece + " is in a home slot not yet reached";
+        if (p >= kFirstHomeSlot + r.piecesHome[player - 1])
+          return piece + " is in a home slot not yet reached";
       }
-      if (p != 0 && !squares.insert(p).second) return piece + " stands on another piece of its own";
+      if (p != kStartArea && !squares.insert(p).second)
+        return piece + " stands on another piece of its own";
     }
     if (home != r.piecesHome[player - 1])
       return playerText(player) + " counts " + std::to_string(r.piecesHome[player - 1]) +
@@ -159,14 +169,15 @@ struct FieldRange {
 };
 
 constexpr FieldRange kFieldRanges[] = {
-    {"winnerCode", &GameRecord::winnerCode, [](int v) { return v % 11 == 0 && v >= 0 && v <= 44; }},
+    {"winnerCode", &GameRecord::winnerCode,
+     [](int v) { return v == 0 || (v % winnerCodeOf(1) == 0 && v <= winnerCodeOf(4)); }},
     {"soundOff", &GameRecord::soundOff, [](int v) { return v == 0 || v == -1; }},
     {"soundToggleCount", &GameRecord::soundToggleCount, [](int v) { return v >= 0 && v <= 9; }},
     {"turnIndex", &GameRecord::turnIndex, [](int v) { return v >= 0 && v <= 4; }},
     {"currentPlayer", &GameRecord::currentPlayer, [](int v) { return v >= 0 && v <= 4; }},
     {"diceValue", &GameRecord::diceValue, [](int v) { return v == 0 || (v >= 2 && v <= 12); }},
-    {"returnFlag", &GameRecord::returnFlag, [](int v) { return v == 0 || v == -1; }},
-    {"captureFlag", &GameRecord::captureFlag, [](int v) { return v == 0 || v == 99; }},
+    {"returnFlag", &GameRecord::returnFlag, [](int v) { return v == 0 || v == kMoveReturned; }},
+    {"captureFlag", &GameRecord::captureFlag, [](int v) { return v == 0 || v == kPieceCaptured; }},
 };
 
 std::string recordProblem(const GameRecord& r) {
@@ -183,7 +194,7 @@ std::string recordProblem(const GameRecord& r) {
     const int home = r.piecesHome[player - 1];
     if (home < 0 || home > 4)
       return playerText(player) + " has " + std::to_string(home) + " pieces home";
-    if ((home == 4) != (r.winnerCode == 11 * player))
+    if ((home == 4) != (r.winnerCode == winnerCodeOf(player)))
       return "winnerCode " + std::to_string(r.winnerCode) + " does not match the pieces home";
     if (r.playerName[player - 1].length > kLongestName)
       return "the name of " + playerText(player) + " is longer than the game takes";
@@ -282,7 +293,7 @@ void restoreSnapshot(Segment& segment, const Snapshot& s) {
 
 bool gameInProgress(const GameRecord& record, std::string_view program) {
   if (program.starts_with("HOPPER")) return true;
-  return record.returnFlag == -1 || record.winnerCode > 10;
+  return record.returnFlag == kMoveReturned || isWonGame(record.winnerCode);
 }
 
 std::string encodeSnapshot(const Snapshot& s) {
