@@ -20,6 +20,7 @@
 #include "console/console_start.h"
 #include "runtime/program.h"
 #include "runtime/runtime.h"
+#include "support/temp_folder.h"
 
 namespace bench {
 
@@ -92,6 +93,10 @@ inline pid_t onlyChildOf(pid_t pid) {
 // and the host has had time to show the picture.
 inline Subject startSubject(const char* self, Picture picture) {
   if (std::getenv("SDL_AUDIODRIVER") == nullptr) setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // A game the user left unfinished is neither offered to the subject nor
+  // touched by it.
+  static const pp::TempFolder state;
+  setenv("XDG_STATE_HOME", state.str().c_str(), 1);
   if (std::getenv("DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr)
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
   Subject subject;

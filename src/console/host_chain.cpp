@@ -5,9 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "runtime/program.h"
 
 namespace pp {
 namespace {
@@ -35,9 +39,26 @@ pid_t startChain(int fd, FirstProgram first) {
   return program;
 }
 
+pid_t resumeChain(int fd, const std::string& program) {
+  // Made before the fork: the child only execs.
+  std::string file_name = program;
+  for (char& c : file_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string path = programPath(file_name);
+  std::fflush(nullptr);
+  const pid_t host = getpid();
+  const pid_t child = fork();
+  if (child == 0) {
+    endWithHost(host);
+    execOnConsole(fd, path);
+    std::fprintf(stderr, "pawns: cannot start %s: %s\n", path.c_str(), std::strerror(errno));
+    _exit(127);
+  }
+  return child;
+}
+
 bool HostChain::ended() {
   int status = 0;
-  if (waitpid(program_, &status, WNOHANG) != program_) return false;
+  if (program_ <= 0 || waitpid(program_, &status, WNOHANG) != program_) return false;
   if (WIFSIGNALED(status)) {
     std::fprintf(stderr, "pawns: the program %s was stopped by signal %d (%s)\n",
                  runningProgram().c_str(), WTERMSIG(status), strsignal(WTERMSIG(status)));
@@ -46,12 +67,14 @@ bool HostChain::ended() {
     return true;
   }
   exit_status_ = WEXITSTATUS(status);
+  if (keeper_ != nullptr && exit_status_ == 0 && segment_.chain_ended.load()) keeper_->gameOver();
   // The program has printed its report and painted it.
   left_report_ = exit_status_ != 0 && segment_.error_report[0] != '\0';
   return true;
 }
 
 void HostChain::stop() {
+  if (program_ <= 0) return;
   ::kill(program_, SIGTERM);
   for (int waited_ms = 0; waited_ms < kTerminateGrace_ms; waited_ms += kTerminateStep_ms) {
     if (waitpid(program_, nullptr, WNOHANG) == program_) return;
@@ -61,6 +84,7 @@ void HostChain::stop() {
 }
 
 void HostChain::kill() {
+  if (program_ <= 0) return;
   ::kill(program_, SIGKILL);
   waitpid(program_, nullptr, 0);
 }

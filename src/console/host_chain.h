@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "console/snapshot_keeper.h"
 #include "runtime/segment.h"
 
 namespace pp {
@@ -17,12 +18,20 @@ using FirstProgram = void (*)(int console_fd);
 // Forks the first program on the console `fd`; the child goes with the host.
 // Returns the child, or -1 when the fork failed.
 pid_t startChain(int fd, FirstProgram first);
+// The same with the program of a resumed game ("HOPPER3") as the first.
+pid_t resumeChain(int fd, const std::string& program);
 
 class HostChain {
  public:
-  HostChain(Segment& segment, pid_t program) : segment_(segment), program_(program) {}
+  // `keeper`: the chain's snapshots, or nullptr when this game keeps none.
+  HostChain(Segment& segment, SnapshotKeeper* keeper) : segment_(segment), keeper_(keeper) {}
+
+  // The chain runs as process `program` from now on.
+  void started(pid_t program) { program_ = program; }
+  bool running() const { return program_ > 0; }
 
   // Looks, without waiting, whether the chain has ended since the last look.
+  // Ended through the end screen, the game is over and its snapshot goes.
   bool ended();
   // Once ended: the last program's status, or 128 + the signal that killed it.
   int exitStatus() const { return exit_status_; }
@@ -39,7 +48,8 @@ class HostChain {
 
  private:
   Segment& segment_;
-  pid_t program_;
+  SnapshotKeeper* keeper_;
+  pid_t program_ = -1;
   int exit_status_ = 0;
   bool left_report_ = false;
 };

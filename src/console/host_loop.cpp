@@ -16,6 +16,7 @@
 #include "console/host_window.h"
 #include "console/png_writer.h"
 #include "console/render.h"
+#include "console/resume_offer.h"
 
 namespace pp {
 namespace {
@@ -132,14 +133,17 @@ bool blinkVisible() {
 
 class ConsoleHost {
  public:
-  ConsoleHost(Segment& segment, HostChain& chain, const HostOptions& options)
+  ConsoleHost(Segment& segment, HostChain& chain, const HostStart& start,
+              const HostOptions& options)
       : segment_(segment),
         chain_(chain),
+        start_(start),
         window_(options),
         audio_(segment, options.volume_percent, options.muted),
         watch_(segment) {}
 
   int run() {
+    offerOrStart();
     for (;;) {
       SDL_Event event;
       if (waitForEvent(event, waitTimeout_ms(), driver_waits_)) {
@@ -201,10 +205,44 @@ class ConsoleHost {
     for (const KeyCode& code : keysForText(utf8)) deliver(code);
   }
 
+  // A kept game is offered before the chain starts; else pawns starts now.
+  void offerOrStart() {
+    if (start_.store != nullptr) {
+      SnapshotStore::Found found = start_.store->load();
+      if (ResumeOffer::needed(found)) {
+        if (found.unreadable())
+          std::fprintf(stderr, "pawns: the kept game in %s cannot be read: %s\n",
+                       start_.store->folder().c_str(), found.problem.c_str());
+        offer_.emplace(segment_, *start_.store, std::move(found));
+        return;
+      }
+    }
+    startChain("PAWNS");
+  }
+
+  void startChain(const std::string& program) {
+    const pid_t child = program == "PAWNS" ? pp::startChain(start_.fd, start_.first)
+                                           : resumeChain(start_.fd, program);
+    if (child < 0) {
+      std::perror("pawns: fork");
+      exit_status_ = 1;
+      finished_ = true;
+      return;
+    }
+    chain_.started(child);
+  }
+
   void deliver(const KeyCode& code) {
     // The error report stays on screen until a key is pressed.
     if (showing_report_) {
       finished_ = true;
+      return;
+    }
+    if (offer_) {
+      if (const std::optional<std::string> program = offer_->answer(code)) {
+        offer_.reset();
+        startChain(*program);
+      }
       return;
     }
     pushKey(segment_, code);  // a full buffer drops the key, as the PC's did
@@ -263,7 +301,7 @@ class ConsoleHost {
 
   void closeWindow() {
     finished_ = true;
-    if (showing_report_) return;
+    if (showing_report_ || !chain_.running()) return;
     chain_.stop();
     exit_status_ = 0;
   }
@@ -308,7 +346,7 @@ class ConsoleHost {
   }
 
   int waitTimeout_ms() const {
-    const bool waiting = showing_report_ || segment_.waiting_for_key.load() != 0;
+    const bool waiting = showing_report_ || offer_ || segment_.waiting_for_key.load() != 0;
     int timeout_ms = waiting ? kWaitingPoll_ms : kRunningPoll_ms;
     if (hasBlinkingCells(segment_, segment_.mode)) {
       const Uint64 to_turn_ms = kBlinkPhase_ms - SDL_GetTicks64() % kBlinkPhase_ms;
@@ -319,6 +357,8 @@ class ConsoleHost {
 
   Segment& segment_;
   HostChain& chain_;
+  const HostStart start_;
+  std::optional<ResumeOffer> offer_;
   SdlVideo video_;
   HostWindow window_;
   HostAudio audio_;
@@ -335,10 +375,10 @@ class ConsoleHost {
 
 }  // namespace
 
-int runConsoleHost(Segment& segment, pid_t program, const HostOptions& options) {
-  HostChain chain(segment, program);
+int runConsoleHost(Segment& segment, const HostStart& start, const HostOptions& options) {
+  HostChain chain(segment, start.keeper);
   try {
-    ConsoleHost host(segment, chain, options);
+    ConsoleHost host(segment, chain, start, options);
     return host.run();
   } catch (const SdlError& error) {
     std::fprintf(stderr, "pawns: cannot open the window: %s\n", error.what());

@@ -2,16 +2,25 @@
 // programs, until the chain ends or the window is closed.
 #pragma once
 
-#include <sys/types.h>
-
+#include "console/host_chain.h"
 #include "console/host_options.h"
+#include "console/snapshot_store.h"
 #include "runtime/segment.h"
 
 namespace pp {
 
-// Runs the host for the chain whose programs run as process `program` (a
-// hand-over keeps the process). Returns the chain's exit status: the last
+// How the host starts its chain: `first` on a new game, or the program of
+// the game kept in `store` when the player resumes it.
+struct HostStart {
+  int fd;
+  FirstProgram first;
+  SnapshotStore* store;    // nullptr: this game keeps no snapshot
+  SnapshotKeeper* keeper;  // idem
+};
+
+// Opens the window, offers a kept game if there is one, starts the chain and
+// runs the host until it ends. Returns the chain's exit status: the last
 // program's, 128 + signal when it was killed, 0 when the window was closed.
-int runConsoleHost(Segment& segment, pid_t program, const HostOptions& options);
+int runConsoleHost(Segment& segment, const HostStart& start, const HostOptions& options);
 
 }  // namespace pp

@@ -6,9 +6,6 @@
 namespace pp {
 namespace {
 
-// A lost wake-up costs at most this long a hold.
-constexpr int kWatchTimeout_ms = 100;
-
 std::string runningProgram(const Segment& segment) {
   const std::uint32_t n = segment.chain_length.load();
   if (n == 0) return {};
@@ -41,7 +38,7 @@ void SnapshotWatch::watch() {
       release();
       continue;
     }
-    futexWait(segment_.state_signal, seen, kWatchTimeout_ms);
+    futexWait(segment_.state_signal, seen);
   }
 }
 

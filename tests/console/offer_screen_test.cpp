@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
+#include "console/resume_offer.h"
 #include "console/test_console.h"
+#include "support/temp_folder.h"
 
 namespace pp {
 namespace {
@@ -100,6 +103,82 @@ TEST_F(OfferScreen, AnUnreadableSnapshotSaysWhyAndWhereItIsKept) {
   EXPECT_EQ(console.textAt(15, 9, 19), " A new game starts.");
   EXPECT_EQ(console.textAt(23, 33, 15), "(HIT SPACE BAR)");
   EXPECT_EQ(console.textAt(11, 9, 64), std::string(64, ' '));
+}
+
+}  // namespace
+}  // namespace pp
+
+namespace pp {
+namespace {
+
+class ResumeOfferTest : public ::testing::Test {
+ protected:
+  TempFolder state;
+  SnapshotStore store{state.str()};
+  TestConsole console;
+
+  Snapshot kept() {
+    Snapshot s;
+    s.program = "HOPPER2";
+    s.record = threePlayers();
+    s.record.currentPlayer = 2;
+    s.record.diceValue = 6;
+    s.record.chosenPiece.assign("B");
+    s.record.piecePosition[pieceIndex(2, 0)] = 50;
+    s.record.piecePosition[pieceIndex(2, 1)] = 14;
+    for (int slot = 0; slot < 3; ++slot) s.record.piecePosition[pieceIndex(3, slot)] = 50 + slot;
+    s.mode = ScreenMode::Graphics;
+    s.pixels.fill(2);
+    return s;
+  }
+  SnapshotStore::Found keep(const Snapshot& s) {
+    std::string why;
+    EXPECT_TRUE(store.lock(&why) && store.write(s, &why)) << why;
+    return store.load();
+  }
+  static KeyCode key(char c) { return KeyCode{1, {c, 0}}; }
+};
+
+TEST_F(ResumeOfferTest, RPutsTheGameBackAndNamesItsProgram) {
+  const Snapshot s = kept();
+  SnapshotStore::Found found = keep(s);
+  ASSERT_TRUE(ResumeOffer::needed(found));
+  ResumeOffer offer(console.segment(), store, std::move(found));
+  EXPECT_EQ(console.textAt(11, 17, 13), "PLAYER 2   BO");
+  EXPECT_EQ(offer.answer(key('x')), std::nullopt);
+  EXPECT_EQ(console.tones().size(), 7u);
+  EXPECT_EQ(offer.answer(KeyCode{2, {0, 0x3B}}), std::nullopt);
+  EXPECT_EQ(offer.answer(key('r')), std::optional<std::string>("HOPPER2"));
+  EXPECT_TRUE(console.takeSnapshot() == [&] {
+    Snapshot named = s;
+    named.program = console.running();
+    return named;
+  }());
+  EXPECT_TRUE(store.load().snapshot) << "kept until the game is over";
+}
+
+TEST_F(ResumeOfferTest, NThrowsTheGameAwayAndStartsPawnsOnABlackScreen) {
+  ResumeOffer offer(console.segment(), store, keep(kept()));
+  EXPECT_EQ(offer.answer(key('N')), std::optional<std::string>("PAWNS"));
+  EXPECT_FALSE(store.load().snapshot);
+  EXPECT_EQ(console.record().playerCount, 0) << "nothing of the kept game is restored";
+  EXPECT_EQ(console.textAt(23, 21, 39), std::string(39, ' '));
+}
+
+TEST_F(ResumeOfferTest, AnUnreadableOneIsReportedAndAnyKeyStartsANewGame) {
+  std::string why;
+  ASSERT_TRUE(store.lock(&why)) << why;
+  Snapshot s = kept();
+  s.record.playerCount = 7;
+  store.write(s, &why);
+  SnapshotStore::Found found = store.load();
+  ASSERT_TRUE(ResumeOffer::needed(found));
+  ResumeOffer offer(console.segment(), store, std::move(found));
+  EXPECT_EQ(console.textAt(10, 9, 39), " It holds 7 players; a game has 2 to 4.");
+  EXPECT_EQ(offer.answer(key('r')), std::optional<std::string>("PAWNS"));
+  EXPECT_EQ(console.record().playerCount, 0);
+  EXPECT_TRUE(std::filesystem::exists(state.file("game.snapshot.damaged-1")));
+  EXPECT_FALSE(ResumeOffer::needed(store.load()));
 }
 
 }  // namespace
