@@ -26,6 +26,7 @@
 
 #include "console/snapshot_watch.h"
 #include "console/test_console.h"
+#include "runtime/record_codes.h"
 #include "support/scripted_player.h"
 #include "support/temp_folder.h"
 
@@ -76,8 +77,8 @@ void setUpTurn(pp::GameRecord& game) {
   game.playerName[0].assign("Ann");
   game.playerName[1].assign("Bob");
   game.currentPlayer = 2;
-  game.returnFlag = -1;
-  game.piecePosition[pp::pieceIndex(1, 0)] = 10;
+  game.returnFlag = pp::kMoveReturned;
+  game.piecePosition[pp::pieceIndex(1, 0)] = pp::kEntrySquare + 5;
 }
 
 double roundTrip(const std::string& folder, pp::SnapshotKeeper* keeper, std::uint64_t seed) {

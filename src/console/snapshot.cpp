@@ -261,6 +261,11 @@ bool Snapshot::operator==(const Snapshot& other) const {
 
 Snapshot takeSnapshot(const Segment& segment, std::string_view program) {
   Snapshot s;
+  takeSnapshotInto(s, segment, program);
+  return s;
+}
+
+void takeSnapshotInto(Snapshot& s, const Segment& segment, std::string_view program) {
   s.program = program;
   s.record = segment.game;
   s.mode = segment.mode;
@@ -273,7 +278,6 @@ Snapshot takeSnapshot(const Segment& segment, std::string_view program) {
     std::memcpy(s.pixels.data(), segment.pixels, sizeof segment.pixels);
   else
     std::memcpy(s.cells.data(), segment.cells, sizeof segment.cells);
-  return s;
 }
 
 void restoreSnapshot(Segment& segment, const Snapshot& s) {

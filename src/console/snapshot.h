@@ -35,6 +35,8 @@ struct Snapshot {
 constexpr std::uint32_t kSnapshotVersion = 1;
 
 Snapshot takeSnapshot(const Segment& segment, std::string_view program);
+// The same into a snapshot kept for it, with nothing allocated.
+void takeSnapshotInto(Snapshot& snapshot, const Segment& segment, std::string_view program);
 // Puts the record, the picture, the mode, the cursor and the colours back.
 void restoreSnapshot(Segment& segment, const Snapshot& snapshot);
 

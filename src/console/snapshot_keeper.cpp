@@ -26,10 +26,11 @@ SnapshotKeeper::~SnapshotKeeper() {
 
 void SnapshotKeeper::programStarted(const Segment& segment, std::string_view program) {
   if (!gameInProgress(segment.game, program)) return;
-  auto snapshot = std::make_unique<Snapshot>(takeSnapshot(segment, program));
   {
+    // The program waits meanwhile: a copy into memory already made, no more.
     std::lock_guard lock(mutex_);
-    pending_ = std::move(snapshot);
+    if (!pending_) pending_ = spare_ ? std::move(spare_) : std::make_unique<Snapshot>();
+    takeSnapshotInto(*pending_, segment, program);
   }
   changed_.notify_all();
 }
@@ -53,12 +54,13 @@ void SnapshotKeeper::writeLoop() {
   for (;;) {
     changed_.wait(lock, [this] { return pending_ || stop_; });
     if (!pending_) return;
-    const std::unique_ptr<Snapshot> snapshot = std::move(pending_);
+    std::unique_ptr<Snapshot> snapshot = std::move(pending_);
     writing_ = true;
     lock.unlock();
     std::string why;
     const bool written = store_.write(*snapshot, &why);
     lock.lock();
+    spare_ = std::move(snapshot);
     writing_ = false;
     // A lasting failure (a full disk) is said once, not at every hand-over.
     if (!written && why != last_error_)

@@ -37,6 +37,7 @@ class SnapshotKeeper {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::unique_ptr<Snapshot> pending_;  // only the newest is worth writing
+  std::unique_ptr<Snapshot> spare_;    // the one written last, to copy into next
   bool writing_ = false;
   bool stop_ = false;
   std::string last_error_;

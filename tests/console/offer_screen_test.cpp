@@ -9,6 +9,7 @@
 
 #include "console/resume_offer.h"
 #include "console/test_console.h"
+#include "runtime/record_codes.h"
 #include "support/temp_folder.h"
 
 namespace pp {
@@ -124,9 +125,10 @@ class ResumeOfferTest : public ::testing::Test {
     s.record.currentPlayer = 2;
     s.record.diceValue = 6;
     s.record.chosenPiece.assign("B");
-    s.record.piecePosition[pieceIndex(2, 0)] = 50;
+    s.record.piecePosition[pieceIndex(2, 0)] = kFirstHomeSlot;
     s.record.piecePosition[pieceIndex(2, 1)] = 14;
-    for (int slot = 0; slot < 3; ++slot) s.record.piecePosition[pieceIndex(3, slot)] = 50 + slot;
+    for (int slot = 0; slot < 3; ++slot)
+      s.record.piecePosition[pieceIndex(3, slot)] = kFirstHomeSlot + slot;
     s.mode = ScreenMode::Graphics;
     s.pixels.fill(2);
     return s;

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "console/snapshot_store.h"
+#include "runtime/record_codes.h"
 #include "support/temp_folder.h"
 
 namespace pp {
@@ -35,9 +36,10 @@ Snapshot gameInTheMiddle(ScreenMode mode) {
   r.soundToggleCount = 1;
   r.piecesHome[1] = 1;
   r.piecePosition[pieceIndex(1, 0)] = 12;
-  r.piecePosition[pieceIndex(2, 1)] = 50;
-  r.piecePosition[pieceIndex(2, 2)] = 45;
-  r.piecePosition[pieceIndex(2, 3)] = 5;
+  r.piecePosition[pieceIndex(2, 1)] = kFirstHomeSlot;
+  // After a lap, on the entry square where another piece came out.
+  r.piecePosition[pieceIndex(2, 2)] = kEntryAfterLap;
+  r.piecePosition[pieceIndex(2, 3)] = kEntrySquare;
   r.piecePosition[pieceIndex(3, 2)] = 30;
   s.mode = mode;
   s.cursor_row = 22;
@@ -116,7 +118,8 @@ TEST(SnapshotFormat, ValuesTheGameNeverWritesAreRefused) {
       {"a piece of a player who does not play",
        [](Snapshot& s) { s.record.piecePosition[pieceIndex(4, 0)] = 9; }, "has no player"},
       {"a home slot not yet reached",
-       [](Snapshot& s) { s.record.piecePosition[pieceIndex(2, 1)] = 51; }, "not yet reached"},
+       [](Snapshot& s) { s.record.piecePosition[pieceIndex(2, 1)] = kFirstHomeSlot + 1; },
+       "not yet reached"},
       {"pieces home miscounted", [](Snapshot& s) { s.record.piecesHome[0] = 1; }, "counts 1"},
       {"two own pieces on one square",
        [](Snapshot& s) { s.record.piecePosition[pieceIndex(1, 1)] = 12; }, "another piece"},

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "console/snapshot_watch.h"
+#include "runtime/record_codes.h"
 #include "support/scripted_player.h"
 #include "support/temp_folder.h"
 
@@ -115,7 +116,7 @@ TEST(Snapshots, TitleMenuAndSetupKeepNoneTheFirstMoveDoesAndTheEndScreenRemovesI
   ASSERT_TRUE(found.snapshot);
   // Kept as the move program handed back.
   EXPECT_EQ(found.snapshot->program, "PAWNS");
-  EXPECT_EQ(found.snapshot->record.returnFlag, -1);
+  EXPECT_EQ(found.snapshot->record.returnFlag, kMoveReturned);
   // ESC at the eighth turn box quits through the end screen.
   ASSERT_TRUE(player.playToTheEnd()) << player.failure();
   EXPECT_FALSE(kept.store.load().snapshot);
@@ -135,8 +136,8 @@ TEST(Snapshots, TheWatchKeepsWhatEachProgramFoundAtItsStart) {
   r.playerName[0].assign("Ann");
   r.playerName[1].assign("Bob");
   r.currentPlayer = 2;
-  r.returnFlag = -1;
-  r.piecePosition[pieceIndex(1, 0)] = 10;
+  r.returnFlag = kMoveReturned;
+  r.piecePosition[pieceIndex(1, 0)] = kEntrySquare + 5;
   SnapshotWatch watch(console.segment(), keeper);
   console.start("PAWNS", work.str());
   ASSERT_EQ(console.runUntilIdle(), TestConsole::State::WaitingForKey);
@@ -157,7 +158,7 @@ TEST(Snapshots, TheWatchKeepsWhatEachProgramFoundAtItsStart) {
   EXPECT_EQ(found.snapshot->record.currentPlayer, 1);
   EXPECT_EQ(found.snapshot->record.piecePosition[pieceIndex(1, 0)],
             console.record().piecePosition[pieceIndex(1, 0)]);
-  EXPECT_NE(console.record().piecePosition[pieceIndex(1, 0)], 10);
+  EXPECT_NE(console.record().piecePosition[pieceIndex(1, 0)], kEntrySquare + 5);
 }
 
 // The console killed at any moment between two hand-overs, the writer of the

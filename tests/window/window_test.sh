@@ -129,6 +129,17 @@ settled
   fail "the resumed board is not the board left (left.png, shot$shots.png)"
 echo "ok: resumed with every piece where it was"
 
+# A second game meanwhile keeps no snapshot and says so; the first one's stays.
+kept=$(md5sum <"$snapshot")
+SDL_VIDEODRIVER=offscreen "$root/build/bin/pawns" >second.log 2>&1 &
+second=$!
+for _ in $(seq 100); do grep -q "keeps no snapshot" second.log && break; sleep 0.2; done
+kill -TERM "$second" 2>/dev/null; wait "$second" || true
+grep -q "this game keeps no snapshot: another game is running" second.log ||
+  fail "the second game does not say that it keeps no snapshot (second.log)"
+[ "$(md5sum <"$snapshot")" = "$kept" ] || fail "the second game touched the first one's snapshot"
+echo "ok: a second game keeps none"
+
 # Killed after one more move: the snapshot is whole and offered again.
 press space; sleep 2
 typeLine a
