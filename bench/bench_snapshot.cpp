@@ -26,29 +26,19 @@
 
 #include "console/snapshot_watch.h"
 #include "console/test_console.h"
-#include "runtime/record_codes.h"
 #include "support/scripted_player.h"
 #include "support/temp_folder.h"
+#include "turn_setup.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using State = pp::TestConsole::State;
+using bench::Clock;
+using bench::expect;
+using bench::median;
+using bench::microsSince;
+using bench::State;
 constexpr int kRounds = 200;
 constexpr double kTargetAdded_us = 2000;
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double microsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
-
-void expect(State got, State wanted, const char* where) {
-  if (got != wanted) throw std::runtime_error(std::string("unexpected state ") + where);
-}
 
 pp::Snapshot boardInPlay(const std::string& folder) {
   pp::TestConsole console(5);
@@ -69,29 +59,11 @@ double medianOf(int rounds, Step step) {
   return median(times);
 }
 
-// Two players between turns; player 1 is next with piece A on the ring, so
-// that every throw moves it.
-void setUpTurn(pp::GameRecord& game) {
-  game = pp::GameRecord{};
-  game.playerCount = 2;
-  game.playerName[0].assign("Ann");
-  game.playerName[1].assign("Bob");
-  game.currentPlayer = 2;
-  game.returnFlag = pp::kMoveReturned;
-  game.piecePosition[pp::pieceIndex(1, 0)] = pp::kEntrySquare + 5;
-}
-
 double roundTrip(const std::string& folder, pp::SnapshotKeeper* keeper, std::uint64_t seed) {
   pp::TestConsole console(seed);
-  setUpTurn(console.record());
   std::optional<pp::SnapshotWatch> watch;
   if (keeper != nullptr) watch.emplace(console.segment(), *keeper);
-  console.start("PAWNS", folder);
-  expect(console.runUntilIdle(), State::WaitingForKey, "before the shake");
-  console.pressKeys(" ");
-  expect(console.runUntilIdle(), State::WaitingForKey, "before the piece choice");
-  console.pressKeys("A");
-  expect(console.runUntilIdle(), State::WaitingForKey, "after the letter");
+  bench::readyToChoose(console, pp::builtProgramsDir() + "/pawns", folder);
   const std::uint32_t starts = console.segment().chain_length.load();
   const Clock::time_point enter = Clock::now();
   console.pressEnter();

@@ -31,8 +31,10 @@ SnapshotWatch::~SnapshotWatch() {
 }
 
 void SnapshotWatch::watch() {
-  while (!stop_.load()) {
+  for (;;) {
+    // Read before the flags: a change after it ends the wait below.
     const std::uint32_t seen = segment_.state_signal.load();
+    if (stop_.load()) return;
     if (segment_.held.load()) {
       keeper_.programStarted(segment_, runningProgram(segment_));
       release();
