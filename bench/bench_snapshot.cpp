@@ -26,8 +26,8 @@
 
 #include "console/snapshot_watch.h"
 #include "console/test_console.h"
+#include "support/scratch_home.h"
 #include "support/scripted_player.h"
-#include "support/temp_folder.h"
 #include "turn_setup.h"
 
 namespace {
@@ -78,6 +78,8 @@ double roundTrip(const std::string& folder, pp::SnapshotKeeper* keeper, std::uin
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The games keep their settings in a scratch home, not in the real one.
+  const pp::ScratchHome home;
   try {
     pp::TempFolder game_folder;  // SPEED.DAT
     const std::string state =

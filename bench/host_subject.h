@@ -18,9 +18,10 @@
 #include <string>
 
 #include "console/console_start.h"
+#include "console/host_display.h"
 #include "runtime/program.h"
 #include "runtime/runtime.h"
-#include "support/temp_folder.h"
+#include "support/scratch_home.h"
 
 namespace bench {
 
@@ -95,10 +96,11 @@ inline Subject startSubject(const char* self, Picture picture) {
   if (std::getenv("SDL_AUDIODRIVER") == nullptr) setenv("SDL_AUDIODRIVER", "dummy", 1);
   // A game the user left unfinished is neither offered to the subject nor
   // touched by it.
-  static const pp::TempFolder state;
-  setenv("XDG_STATE_HOME", state.str().c_str(), 1);
+  static const pp::ScratchHome home;
   if (std::getenv("DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr)
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // A measurement without a display is asked for: the host takes the driver.
+  setenv(pp::kWindowlessVariable, "1", 1);
   Subject subject;
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   subject.video_driver = driver != nullptr ? driver : "x11";

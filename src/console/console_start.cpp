@@ -1,12 +1,11 @@
 #include "console/console_start.h"
 
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "console/host_loop.h"
 #include "console/host_options.h"
-#include "console/snapshot_watch.h"
+#include "console/start_gate.h"
 
 // Under LeakSanitizer: the D-Bus library SDL loads leaves a buffer allocated
 // at exit, which is none of ours.
@@ -29,20 +28,13 @@ int startConsole(int argc, char** argv, FirstProgram first) {
     std::fprintf(stderr, "pawns: %s\n", fd >= 0 ? "cannot map the console memory" : error.c_str());
     return 1;
   }
-
-  // The game in progress is kept only while this console holds the lock.
-  SnapshotStore store(snapshotFolder());
-  std::string why;
-  const bool keeping = store.lock(&why);
-  if (!keeping) std::fprintf(stderr, "pawns: this game keeps no snapshot: %s\n", why.c_str());
-  std::optional<SnapshotKeeper> keeper;
-  std::optional<SnapshotWatch> watch;
-  if (keeping) {
-    keeper.emplace(store);
-    watch.emplace(*segment, *keeper);
+  StartGate gate;
+  const pid_t program = startChain(fd, first, gate);
+  if (program < 0) {
+    std::perror("pawns: fork");
+    return 1;
   }
-  const HostStart start{fd, first, keeping ? &store : nullptr, keeper ? &*keeper : nullptr};
-  return runConsoleHost(*segment, start, parsed.options);
+  return runConsoleHost(*segment, program, gate, parsed.options);
 }
 
 }  // namespace pp

@@ -26,39 +26,35 @@ void endWithHost(pid_t host) {
   if (getppid() != host) _exit(1);
 }
 
+// The child is alone in its process: it may look the program up.
+[[noreturn]] void startResumed(int fd, const std::string& program) {
+  std::string file_name = program;
+  for (char& c : file_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string path = programPath(file_name);
+  execOnConsole(fd, path);
+  std::fprintf(stderr, "pawns: cannot start %s: %s\n", path.c_str(), std::strerror(errno));
+  _exit(127);
+}
+
 }  // namespace
 
-pid_t startChain(int fd, FirstProgram first) {
+pid_t startChain(int fd, FirstProgram first, StartGate& gate) {
   std::fflush(nullptr);
   const pid_t host = getpid();
   const pid_t program = fork();
   if (program == 0) {
     endWithHost(host);
-    first(fd);
+    const std::string first_program = gate.waitInChild();
+    if (first_program == "PAWNS") first(fd);
+    startResumed(fd, first_program);
   }
+  gate.keepHostSide();
   return program;
-}
-
-pid_t resumeChain(int fd, const std::string& program) {
-  // Made before the fork: the child only execs.
-  std::string file_name = program;
-  for (char& c : file_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const std::string path = programPath(file_name);
-  std::fflush(nullptr);
-  const pid_t host = getpid();
-  const pid_t child = fork();
-  if (child == 0) {
-    endWithHost(host);
-    execOnConsole(fd, path);
-    std::fprintf(stderr, "pawns: cannot start %s: %s\n", path.c_str(), std::strerror(errno));
-    _exit(127);
-  }
-  return child;
 }
 
 bool HostChain::ended() {
   int status = 0;
-  if (program_ <= 0 || waitpid(program_, &status, WNOHANG) != program_) return false;
+  if (waitpid(program_, &status, WNOHANG) != program_) return false;
   if (WIFSIGNALED(status)) {
     std::fprintf(stderr, "pawns: the program %s was stopped by signal %d (%s)\n",
                  runningProgram().c_str(), WTERMSIG(status), strsignal(WTERMSIG(status)));
@@ -74,7 +70,6 @@ bool HostChain::ended() {
 }
 
 void HostChain::stop() {
-  if (program_ <= 0) return;
   ::kill(program_, SIGTERM);
   for (int waited_ms = 0; waited_ms < kTerminateGrace_ms; waited_ms += kTerminateStep_ms) {
     if (waitpid(program_, nullptr, WNOHANG) == program_) return;
@@ -84,7 +79,6 @@ void HostChain::stop() {
 }
 
 void HostChain::kill() {
-  if (program_ <= 0) return;
   ::kill(program_, SIGKILL);
   waitpid(program_, nullptr, 0);
 }

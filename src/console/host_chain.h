@@ -8,27 +8,26 @@
 #include <string>
 
 #include "console/snapshot_keeper.h"
+#include "console/start_gate.h"
 #include "runtime/segment.h"
 
 namespace pp {
 
-// Runs in the forked child with the console descriptor; never returns.
+// Runs in the forked child with the console descriptor when the chain starts
+// a new game; never returns.
 using FirstProgram = void (*)(int console_fd);
 
-// Forks the first program on the console `fd`; the child goes with the host.
-// Returns the child, or -1 when the fork failed.
-pid_t startChain(int fd, FirstProgram first);
-// The same with the program of a resumed game ("HOPPER3") as the first.
-pid_t resumeChain(int fd, const std::string& program);
+// Forks the first program on the console `fd`; the child goes with the host
+// and waits at `gate` before it starts: `first` for a new game, or the
+// program of a resumed one. Returns the child, or -1 when the fork failed.
+pid_t startChain(int fd, FirstProgram first, StartGate& gate);
 
 class HostChain {
  public:
-  // `keeper`: the chain's snapshots, or nullptr when this game keeps none.
-  HostChain(Segment& segment, SnapshotKeeper* keeper) : segment_(segment), keeper_(keeper) {}
+  HostChain(Segment& segment, pid_t program) : segment_(segment), program_(program) {}
 
-  // The chain runs as process `program` from now on.
-  void started(pid_t program) { program_ = program; }
-  bool running() const { return program_ > 0; }
+  // The keeper of the chain's snapshots, when this game keeps them.
+  void keepWith(SnapshotKeeper* keeper) { keeper_ = keeper; }
 
   // Looks, without waiting, whether the chain has ended since the last look.
   // Ended through the end screen, the game is over and its snapshot goes.
@@ -48,8 +47,8 @@ class HostChain {
 
  private:
   Segment& segment_;
-  SnapshotKeeper* keeper_;
-  pid_t program_ = -1;
+  pid_t program_;
+  SnapshotKeeper* keeper_ = nullptr;
   int exit_status_ = 0;
   bool left_report_ = false;
 };

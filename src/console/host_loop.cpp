@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "console/game_keeping.h"
 #include "console/host_audio.h"
 #include "console/host_chain.h"
+#include "console/host_display.h"
 #include "console/host_keys.h"
 #include "console/host_window.h"
 #include "console/png_writer.h"
@@ -29,10 +32,23 @@ constexpr int kRunningPoll_ms = 16;
 constexpr int kWaitingPoll_ms = 100;
 constexpr int kVolumeStep_percent = 10;
 
+// No window could be opened, and why.
+class NoWindow : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Only a driver that shows the game will do: the others would run it
+// unseen, waiting for keys that cannot come.
 class SdlVideo {
  public:
   SdlVideo() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlError("SDL_Init(SDL_INIT_VIDEO)");
+    catchWindowSystemErrors();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw NoWindow(noVideoReason(SDL_GetError()));
+    if (const std::optional<std::string> reason = windowlessReason()) {
+      SDL_Quit();
+      throw NoWindow(*reason);
+    }
   }
   ~SdlVideo() { SDL_Quit(); }
   SdlVideo(const SdlVideo&) = delete;
@@ -133,11 +149,10 @@ bool blinkVisible() {
 
 class ConsoleHost {
  public:
-  ConsoleHost(Segment& segment, HostChain& chain, const HostStart& start,
-              const HostOptions& options)
+  ConsoleHost(Segment& segment, HostChain& chain, StartGate& gate, const HostOptions& options)
       : segment_(segment),
         chain_(chain),
-        start_(start),
+        gate_(gate),
         window_(options),
         audio_(segment, options.volume_percent, options.muted),
         watch_(segment) {}
@@ -149,6 +164,10 @@ class ConsoleHost {
       if (waitForEvent(event, waitTimeout_ms(), driver_waits_)) {
         handle(event);
         while (SDL_PollEvent(&event)) handle(event);
+      }
+      if (const std::optional<std::string> trouble = windowSystemTrouble()) {
+        std::fprintf(stderr, "pawns: %s; the game ends.\n", trouble->c_str());
+        closeWindow();
       }
       if (finished_) return exit_status_;
       if (!showing_report_) checkProgram();
@@ -205,31 +224,21 @@ class ConsoleHost {
     for (const KeyCode& code : keysForText(utf8)) deliver(code);
   }
 
-  // A kept game is offered before the chain starts; else pawns starts now.
+  // With the window open the game starts keeping itself, and a kept game
+  // is offered before the chain's first program starts.
   void offerOrStart() {
-    if (start_.store != nullptr) {
-      SnapshotStore::Found found = start_.store->load();
-      if (ResumeOffer::needed(found)) {
-        if (found.unreadable())
-          std::fprintf(stderr, "pawns: the kept game in %s cannot be read: %s\n",
-                       start_.store->folder().c_str(), found.problem.c_str());
-        offer_.emplace(segment_, *start_.store, std::move(found));
-        return;
-      }
-    }
-    startChain("PAWNS");
-  }
-
-  void startChain(const std::string& program) {
-    const pid_t child = program == "PAWNS" ? pp::startChain(start_.fd, start_.first)
-                                           : resumeChain(start_.fd, program);
-    if (child < 0) {
-      std::perror("pawns: fork");
-      exit_status_ = 1;
-      finished_ = true;
+    keeping_.emplace(segment_);
+    chain_.keepWith(keeping_->keeper());
+    SnapshotStore* store = keeping_->store();
+    SnapshotStore::Found found = store != nullptr ? store->load() : SnapshotStore::Found{};
+    if (!ResumeOffer::needed(found)) {
+      gate_.open("PAWNS");
       return;
     }
-    chain_.started(child);
+    if (found.unreadable())
+      std::fprintf(stderr, "pawns: the kept game in %s cannot be read: %s\n",
+                   store->folder().c_str(), found.problem.c_str());
+    offer_.emplace(segment_, *store, std::move(found));
   }
 
   void deliver(const KeyCode& code) {
@@ -241,7 +250,7 @@ class ConsoleHost {
     if (offer_) {
       if (const std::optional<std::string> program = offer_->answer(code)) {
         offer_.reset();
-        startChain(*program);
+        gate_.open(*program);
       }
       return;
     }
@@ -301,7 +310,7 @@ class ConsoleHost {
 
   void closeWindow() {
     finished_ = true;
-    if (showing_report_ || !chain_.running()) return;
+    if (showing_report_) return;
     chain_.stop();
     exit_status_ = 0;
   }
@@ -357,7 +366,8 @@ class ConsoleHost {
 
   Segment& segment_;
   HostChain& chain_;
-  const HostStart start_;
+  StartGate& gate_;
+  std::optional<GameKeeping> keeping_;
   std::optional<ResumeOffer> offer_;
   SdlVideo video_;
   HostWindow window_;
@@ -375,13 +385,14 @@ class ConsoleHost {
 
 }  // namespace
 
-int runConsoleHost(Segment& segment, const HostStart& start, const HostOptions& options) {
-  HostChain chain(segment, start.keeper);
+int runConsoleHost(Segment& segment, pid_t program, StartGate& gate, const HostOptions& options) {
+  HostChain chain(segment, program);
   try {
-    ConsoleHost host(segment, chain, start, options);
+    ConsoleHost host(segment, chain, gate, options);
     return host.run();
-  } catch (const SdlError& error) {
-    std::fprintf(stderr, "pawns: cannot open the window: %s\n", error.what());
+  } catch (const std::runtime_error& error) {
+    // SdlError or NoWindow: either way the program has not started.
+    std::fprintf(stderr, "pawns: no window could be opened: %s.\n", error.what());
     chain.kill();
     return 1;
   }

@@ -2,25 +2,19 @@
 // programs, until the chain ends or the window is closed.
 #pragma once
 
-#include "console/host_chain.h"
+#include <sys/types.h>
+
 #include "console/host_options.h"
-#include "console/snapshot_store.h"
+#include "console/start_gate.h"
 #include "runtime/segment.h"
 
 namespace pp {
 
-// How the host starts its chain: `first` on a new game, or the program of
-// the game kept in `store` when the player resumes it.
-struct HostStart {
-  int fd;
-  FirstProgram first;
-  SnapshotStore* store;    // nullptr: this game keeps no snapshot
-  SnapshotKeeper* keeper;  // idem
-};
-
-// Opens the window, offers a kept game if there is one, starts the chain and
-// runs the host until it ends. Returns the chain's exit status: the last
-// program's, 128 + signal when it was killed, 0 when the window was closed.
-int runConsoleHost(Segment& segment, const HostStart& start, const HostOptions& options);
+// Runs the host for the chain whose programs run as process `program` (a
+// hand-over keeps the process), which waits at `gate` until the window is
+// open. Returns the chain's exit status: the last program's, 128 + signal
+// when it was killed, 0 when the window was closed, 1 when no window could
+// be opened.
+int runConsoleHost(Segment& segment, pid_t program, StartGate& gate, const HostOptions& options);
 
 }  // namespace pp

@@ -13,7 +13,7 @@
 
 #include "console/snapshot_store.h"
 #include "runtime/record_codes.h"
-#include "support/temp_folder.h"
+#include "support/scratch_home.h"
 
 namespace pp {
 namespace {
@@ -256,31 +256,21 @@ TEST_F(StoreTest, ASecondGameGetsNoLock) {
 
 TEST(SnapshotFolder, FollowsTheStateHomeOrFallsBackToTheHomeFolder) {
   struct Case {
-    const char* state_home;  // nullptr: unset
+    std::optional<std::string> state_home;  // nullopt: unset
     const char* expected;
   };
   const Case cases[] = {
       {"/scratch/state", "/scratch/state/pawns-parade"},
-      {nullptr, "/scratch/home/.local/state/pawns-parade"},
+      {std::nullopt, "/scratch/home/.local/state/pawns-parade"},
       {"", "/scratch/home/.local/state/pawns-parade"},
       {"relative/state", "/scratch/home/.local/state/pawns-parade"},
   };
-  const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
-  const char* saved_state = std::getenv("XDG_STATE_HOME");
-  const std::string saved_state_text = saved_state ? saved_state : "";
-  setenv("HOME", "/scratch/home", 1);
+  ScratchHome home;
+  home.set("HOME", "/scratch/home");
   for (const Case& c : cases) {
-    if (c.state_home)
-      setenv("XDG_STATE_HOME", c.state_home, 1);
-    else
-      unsetenv("XDG_STATE_HOME");
-    EXPECT_EQ(snapshotFolder(), c.expected) << (c.state_home ? c.state_home : "unset");
+    home.set("XDG_STATE_HOME", c.state_home);
+    EXPECT_EQ(snapshotFolder(), c.expected) << c.state_home.value_or("unset");
   }
-  setenv("HOME", saved_home.c_str(), 1);
-  if (saved_state)
-    setenv("XDG_STATE_HOME", saved_state_text.c_str(), 1);
-  else
-    unsetenv("XDG_STATE_HOME");
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 
 #include "console/snapshot_watch.h"
 #include "runtime/record_codes.h"
+#include "support/scratch_home.h"
 #include "support/scripted_player.h"
-#include "support/temp_folder.h"
 
 namespace pp {
 namespace {
@@ -58,10 +58,12 @@ class Interrupted : public ::testing::TestWithParam<InterruptCase> {};
 
 TEST_P(Interrupted, ResumedGoesOnAsTheGameDidAndEndsWithoutASnapshot) {
   const InterruptCase& c = GetParam();
-  TempFolder work, state;
+  ScratchHome home;
+  TempFolder work;
+  const std::string state = snapshotFolder();
   FirstScreen after_last_start;
   {
-    KeptConsole kept(state.str(), c.seed);
+    KeptConsole kept(state, c.seed);
     ScriptedPlayer player(kept.console, c.style, c.seed);
     std::uint32_t starts_seen = 0;
     player.watchPrompts([&](Prompt prompt) {
@@ -75,7 +77,7 @@ TEST_P(Interrupted, ResumedGoesOnAsTheGameDidAndEndsWithoutASnapshot) {
     // The window goes here, with the program waiting at its prompt.
   }
 
-  KeptConsole resumed(state.str(), c.seed);
+  KeptConsole resumed(state, c.seed);
   const SnapshotStore::Found found = resumed.store.load();
   ASSERT_TRUE(found.snapshot) << found.problem;
   ASSERT_TRUE(after_last_start.screen);
@@ -103,8 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Snapshots, TitleMenuAndSetupKeepNoneTheFirstMoveDoesAndTheEndScreenRemovesIt) {
-  TempFolder work, state;
-  KeptConsole kept(state.str(), 41);
+  ScratchHome home;
+  TempFolder work;
+  KeptConsole kept(snapshotFolder(), 41);
   PlayStyle style = twoPlayers(0);
   style.quit_at_turn = 8;
   ScriptedPlayer player(kept.console, style, 41);
@@ -125,8 +128,9 @@ TEST(Snapshots, TitleMenuAndSetupKeepNoneTheFirstMoveDoesAndTheEndScreenRemovesI
 // The window's way: the watch holds each program at its start for the copy
 // and lets it go on; the keeper writes in its own thread.
 TEST(Snapshots, TheWatchKeepsWhatEachProgramFoundAtItsStart) {
-  TempFolder work, state;
-  SnapshotStore store(state.str());
+  ScratchHome home;
+  TempFolder work;
+  SnapshotStore store(snapshotFolder());
   std::string why;
   ASSERT_TRUE(store.lock(&why)) << why;
   SnapshotKeeper keeper(store);
@@ -165,13 +169,15 @@ TEST(Snapshots, TheWatchKeepsWhatEachProgramFoundAtItsStart) {
 // snapshot with it, leaves a whole snapshot.
 TEST(Snapshots, TheConsoleKilledBetweenHandOversLeavesAWholeSnapshot) {
   for (int delay_ms : {0, 3, 7, 15, 40}) {
-    TempFolder work, state;
+    ScratchHome home;
+    TempFolder work;
+    const std::string state = snapshotFolder();
     const pid_t host = fork();
     ASSERT_GE(host, 0);
     if (host == 0) {
       setpgid(0, 0);  // the programs it starts go with it
       {
-        KeptConsole kept(state.str(), 50 + delay_ms);
+        KeptConsole kept(state, 50 + delay_ms);
         ScriptedPlayer player(kept.console, twoPlayers(0.1), 50 + delay_ms);
         kept.console.start("PAWNS", work.str());
         player.playToTheEnd();
@@ -179,13 +185,13 @@ TEST(Snapshots, TheConsoleKilledBetweenHandOversLeavesAWholeSnapshot) {
       _exit(0);
     }
     setpgid(host, host);
-    const std::string path = state.file(SnapshotStore::kFileName);
+    const std::string path = state + "/" + SnapshotStore::kFileName;
     for (int waited_ms = 0; access(path.c_str(), F_OK) != 0 && waited_ms < 20000; ++waited_ms)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
     kill(-host, SIGKILL);
     waitpid(host, nullptr, 0);
-    SnapshotStore store(state.str());
+    SnapshotStore store(state);
     const SnapshotStore::Found found = store.load();
     EXPECT_TRUE(found.snapshot) << "killed after " << delay_ms << " ms: " << found.problem;
   }

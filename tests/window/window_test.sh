@@ -9,6 +9,8 @@ root=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'status=$?; kill "${game:-}" "${xserver:-}" 2>/dev/null || true; [ $status -eq 0 ] && rm -rf "$work"; exit $status' EXIT
 cd "$work"
+# The game keeps its settings in the scratch home, not in the real one.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$work/home/.local/state"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -22,8 +24,6 @@ done
 Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >xvfb.log 2>&1 &
 xserver=$!
 export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
-# The kept game goes to a scratch state folder, never the user's.
-export HOME="$work/home" XDG_STATE_HOME="$work/state"
 snapshot="$XDG_STATE_HOME/pawns-parade/game.snapshot"
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
@@ -131,10 +131,11 @@ echo "ok: resumed with every piece where it was"
 
 # A second game meanwhile keeps no snapshot and says so; the first one's stays.
 kept=$(md5sum <"$snapshot")
-SDL_VIDEODRIVER=offscreen "$root/build/bin/pawns" >second.log 2>&1 &
+"$root/build/bin/pawns" --scale=1 >second.log 2>&1 &
 second=$!
 for _ in $(seq 100); do grep -q "keeps no snapshot" second.log && break; sleep 0.2; done
-kill -TERM "$second" 2>/dev/null; wait "$second" || true
+kill -TERM "$second" 2>/dev/null || true
+wait "$second" || true
 grep -q "this game keeps no snapshot: another game is running" second.log ||
   fail "the second game does not say that it keeps no snapshot (second.log)"
 [ "$(md5sum <"$snapshot")" = "$kept" ] || fail "the second game touched the first one's snapshot"
