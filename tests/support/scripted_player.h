@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/test_console.h"
+#include "shared/move_rules.h"
 
 namespace pp {
 
@@ -47,10 +48,11 @@ struct PlayStyle {
   int players = 2;
   double bad_answer_rate = 0.0;  // a refused letter, number or name first
   double pass_rate = 0.0;
-  double stray_key_rate = 0.0;   // a key that is no character at the "any key" waits
-  int games = 1;                 // games to play before quitting with ESC
-  bool change_settings = false;  // a dice speed and two sound toggles first
-  int quit_at_turn = 0;          // ESC at this turn box (counted from 1); 0: never
+  double stray_key_rate = 0.0;     // a key that is no character at the "any key" waits
+  int games = 1;                   // games to play before quitting with ESC
+  bool change_settings = false;    // a dice speed and two sound toggles first
+  int quit_at_turn = 0;            // ESC at this turn box (counted from 1); 0: never
+  std::vector<std::string> names;  // typed at the name prompts; made up when empty
 };
 
 struct PlayCounts {
@@ -88,6 +90,7 @@ class ScriptedPlayer {
   bool play(Prompt stop, int after_hand_overs, int max_steps);
   void answer(Prompt prompt);
   void checkHandOver();
+  bool movedAsTheRulesSay(const GameRecord& record) const;
   void answerPieceChoice(bool may_pass);
   bool chance(double rate);
   int movableLetter();
@@ -99,6 +102,7 @@ class ScriptedPlayer {
   std::string failure_;
   std::string last_program_;
   std::function<void(Prompt)> watcher_;
+  rules::Board before_move_;  // as the last move program found it
   int menus_seen_ = 0;
   int names_typed_ = 0;
   bool quitting_ = false;
