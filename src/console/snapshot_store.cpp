@@ -16,6 +16,9 @@ namespace {
 constexpr const char* kLockName = "game.lock";
 constexpr const char* kTemporaryName = "game.snapshot.tmp";
 constexpr int kMaxKeptDamaged = 1000;
+// Far above the largest snapshot: the graphics picture and a record with
+// every text at its full length come to some 128 kB.
+constexpr std::size_t kLargestSnapshotBytes = 1 << 20;
 
 std::string homeFolder() {
   const char* home = std::getenv("HOME");
@@ -51,24 +54,35 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
-bool readAll(const std::string& path, std::string& bytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int saved = errno;
-      close(fd);
-      errno = saved;
-      return false;
+enum class ReadResult { Read, Missing, Failed, NoFile, TooLarge };
+
+// Never blocks on a pipe put in its place, never reads more than a snapshot
+// can be.
+ReadResult readSnapshotFile(const std::string& path, std::string& bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+  struct stat info {};
+  ReadResult result = ReadResult::Read;
+  if (fstat(fd, &info) != 0) {
+    result = ReadResult::Failed;
+  } else if (!S_ISREG(info.st_mode)) {
+    result = ReadResult::NoFile;
+  } else if (info.st_size > static_cast<off_t>(kLargestSnapshotBytes)) {
+    result = ReadResult::TooLarge;
+  } else {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) result = ReadResult::Failed;
+      if (n <= 0 || bytes.size() > kLargestSnapshotBytes) break;
+      bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
   }
+  const int saved = errno;
   close(fd);
-  return true;
+  errno = saved;
+  return result;
 }
 
 void syncFolder(const std::string& folder) {
@@ -151,16 +165,27 @@ bool SnapshotStore::write(const Snapshot& snapshot, std::string* why) {
 SnapshotStore::Found SnapshotStore::load() {
   Found found;
   std::string bytes;
-  if (!readAll(path(), bytes)) {
-    if (errno == ENOENT) return found;
-    found.problem = systemError("it cannot be read");
-  } else {
-    DecodedSnapshot decoded = decodeSnapshot(bytes);
-    if (decoded.snapshot) {
-      found.snapshot = std::move(decoded.snapshot);
+  switch (readSnapshotFile(path(), bytes)) {
+    case ReadResult::Missing:
       return found;
+    case ReadResult::Failed:
+      found.problem = systemError("it cannot be read");
+      break;
+    case ReadResult::NoFile:
+      found.problem = "it is no plain file";
+      break;
+    case ReadResult::TooLarge:
+      found.problem = "it is far larger than any saved game";
+      break;
+    case ReadResult::Read: {
+      DecodedSnapshot decoded = decodeSnapshot(bytes);
+      if (decoded.snapshot) {
+        found.snapshot = std::move(decoded.snapshot);
+        return found;
+      }
+      found.problem = decoded.problem;
+      break;
     }
-    found.problem = decoded.problem;
   }
   // Kept for a bug report; link() never replaces an older one.
   for (int n = 1; n <= kMaxKeptDamaged; ++n) {

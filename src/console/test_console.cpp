@@ -126,10 +126,12 @@ TestConsole::State TestConsole::runUntilIdle(int timeout_ms) {
         keeper_->programStarted(*segment_, running());
         keeper_->flush();
       }
+      if (!hold_for_test_) {
+        release();
+        continue;
+      }
       hold_reported_ = true;
-      if (hold_for_test_) return State::ProgramStarted;
-      release();
-      continue;
+      return State::ProgramStarted;
     }
     if (waitsWithNoKey()) return State::WaitingForKey;
     if (std::chrono::steady_clock::now() > deadline) {

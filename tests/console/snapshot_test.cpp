@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -214,6 +215,16 @@ TEST_F(StoreTest, ADamagedFileIsKeptAsideUnderANewNameAndNeverUsed) {
   EXPECT_FALSE(store.load().unreadable());
   std::ifstream kept(folder + "/game.snapshot.damaged-1", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), good.substr(0, 100));
+}
+
+TEST_F(StoreTest, WhatIsNoSnapshotFileIsRefusedWithoutReadingItAll) {
+  writeRaw(std::string(3 << 20, 'x'));
+  EXPECT_NE(store.load().problem.find("far larger"), std::string::npos);
+  // A pipe in its place: never waited on.
+  ASSERT_EQ(mkfifo(store.path().c_str(), 0600), 0);
+  const SnapshotStore::Found pipe = store.load();
+  EXPECT_NE(pipe.problem.find("no plain file"), std::string::npos) << pipe.problem;
+  EXPECT_EQ(pipe.kept_as, "game.snapshot.damaged-2");
 }
 
 TEST_F(StoreTest, ACrashWhileWritingLeavesThePreviousSnapshotWhole) {
