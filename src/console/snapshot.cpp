@@ -15,12 +15,11 @@ constexpr char kMagic[8] = {'P', 'A', 'W', 'N', 'S', 'N', 'A', 'P'};
 constexpr std::size_t kHeaderBytes = sizeof kMagic + 4 + 4;
 constexpr std::size_t kChecksumBytes = 4;
 constexpr std::size_t kProgramBytes = 8;
-// The longest payload: the record with texts of full length and the
-// graphics picture.
+// Far above the longest payload: the record with texts of full length and
+// the graphics picture.
 constexpr std::size_t kMaxPayloadBytes = 1 << 20;
 
 constexpr const char* kProgramNames[] = {"PAWNS", "HOPPER1", "HOPPER2", "HOPPER3", "HOPPER4"};
-constexpr int kLongestName = 9;
 // Cells are kept as their four bytes in order.
 static_assert(sizeof(TextCell) == 4);
 
@@ -196,7 +195,7 @@ std::string recordProblem(const GameRecord& r) {
       return playerText(player) + " has " + std::to_string(home) + " pieces home";
     if ((home == 4) != (r.winnerCode == winnerCodeOf(player)))
       return "winnerCode " + std::to_string(r.winnerCode) + " does not match the pieces home";
-    if (r.playerName[player - 1].length > kLongestName)
+    if (r.playerName[player - 1].length > kLongestPlayerName)
       return "the name of " + playerText(player) + " is longer than the game takes";
   }
   return pieceProblem(r);
