@@ -16,7 +16,6 @@ constexpr float kFullVolumeAmplitude = 0.4f;
 // A drained device stays open this long, so tones a moment apart keep one
 // unbroken stream.
 constexpr std::int64_t kLinger_us = 500000;
-constexpr int kOpenLook_ms = 1000;
 
 void wake(std::atomic<std::uint32_t>& signal) {
   signal.fetch_add(1);
@@ -32,20 +31,25 @@ HostAudio::HostAudio(Segment& segment, int volume_percent, bool muted)
                  SDL_GetError());
     return;
   }
-  // Opened once at the start, so a missing device is said at once; the
-  // keeper closes it when nothing sounds.
+  // Without a free event type nothing would close the device: it stays
+  // open, as a plain speaker.
+  event_type_ = SDL_RegisterEvents(1);
+  // Opened once at the start, so a missing device is said at once; the loop
+  // closes it when nothing sounds.
   if (!openDevice()) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  keeper_ = std::thread([this] { keep(); });
+  if (event_type_ != kNoEventType) watch_ = std::thread([this] { watch(); });
 }
 
 HostAudio::~HostAudio() {
-  if (!keeper_.joinable()) return;
-  stop_.store(true);
-  wake(segment_.tone_signal);
-  keeper_.join();
+  if (watch_.joinable()) {
+    stop_.store(true);
+    wake(segment_.tone_signal);
+    watch_.join();
+  }
+  if (sample_rate_hz_ == 0) return;  // no sound at all
   closeDevice();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -86,37 +90,48 @@ bool HostAudio::toneQueued() const {
   return segment_.tone_head.load() != segment_.tone_tail.load();
 }
 
-void HostAudio::keep() {
-  std::int64_t drained_since_us = -1;
-  for (;;) {
-    const std::uint32_t seen = segment_.tone_signal.load();
-    if (stop_.load()) return;
-    if (device_ == 0) {
-      // A device that will not open again stays closed: the tones are
-      // dropped and the console is silent.
-      if (!toneQueued())
-        futexWait(segment_.tone_signal, seen);
-      else if (!openDevice())
-        return;
-      continue;
-    }
-    if (!drained_.load() || toneQueued()) {
-      // The device wakes far more often while open; a look each second
-      // costs nothing and keeps it from staying open for good.
-      drained_since_us = -1;
-      futexWait(segment_.tone_signal, seen, kOpenLook_ms);
-      continue;
-    }
-    const std::int64_t now_us = monotonicMicros();
-    if (drained_since_us < 0) drained_since_us = now_us;
-    const std::int64_t left_us = drained_since_us + kLinger_us - now_us;
-    if (left_us <= 0) {
-      closeDevice();
-      drained_since_us = -1;
-      continue;
-    }
-    futexWait(segment_.tone_signal, seen, static_cast<int>(left_us / 1000) + 1);
+void HostAudio::watch() {
+  std::uint32_t seen = segment_.tone_signal.load();
+  while (!stop_.load()) {
+    futexWait(segment_.tone_signal, seen);
+    const std::uint32_t now = segment_.tone_signal.load();
+    if (now == seen) continue;
+    seen = now;
+    if (pending_.exchange(true)) continue;  // one event in the queue is enough
+    SDL_Event event{};
+    event.type = event_type_;
+    SDL_PushEvent(&event);
   }
+}
+
+void HostAudio::service() {
+  pending_.store(false);
+  if (!watch_.joinable()) return;
+  if (device_ == 0) {
+    // A device that will not open again stays closed: the tones are
+    // dropped and the console is silent.
+    if (toneQueued() && !openDevice()) {
+      stop_.store(true);
+      wake(segment_.tone_signal);
+      watch_.join();
+    }
+    return;
+  }
+  if (!drained_.load() || toneQueued()) {
+    drained_since_us_ = -1;
+    return;
+  }
+  const std::int64_t now_us = monotonicMicros();
+  if (drained_since_us_ < 0) drained_since_us_ = now_us;
+  if (now_us - drained_since_us_ < kLinger_us) return;
+  closeDevice();
+  drained_since_us_ = -1;
+}
+
+int HostAudio::serviceIn_ms() const {
+  if (device_ == 0 || drained_since_us_ < 0) return -1;
+  const std::int64_t left_us = drained_since_us_ + kLinger_us - monotonicMicros();
+  return static_cast<int>(std::max<std::int64_t>(0, left_us / 1000 + 1));
 }
 
 void HostAudio::setVolumePercent(int percent) {

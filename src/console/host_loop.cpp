@@ -161,6 +161,12 @@ bool driverWaits() {
   return false;
 }
 
+int soonest(int a_ms, int b_ms) {
+  if (a_ms == kNoTimeout) return b_ms;
+  if (b_ms == kNoTimeout) return a_ms;
+  return std::min(a_ms, b_ms);
+}
+
 // `timeout_ms` kNoTimeout: until an event comes.
 bool waitForEvent(SDL_Event& event, int timeout_ms, bool driver_waits) {
   if (driver_waits) return SDL_WaitEventTimeout(&event, timeout_ms) != 0;
@@ -200,6 +206,7 @@ class ConsoleHost {
         std::fprintf(stderr, "pawns: %s; the game ends.\n", trouble->c_str());
         closeWindow();
       }
+      audio_.service();
       if (finished_) return exit_status_;
       if (!showing_report_) checkProgram();
       if (finished_) return exit_status_;
@@ -213,6 +220,7 @@ class ConsoleHost {
       watch_.taken();
       return;
     }
+    if (audio_.isOurs(event)) return;  // serviced once the events are taken
     switch (event.type) {
       case SDL_QUIT:
         closeWindow();
@@ -391,9 +399,9 @@ class ConsoleHost {
       // A millisecond past the turn, so the wake-up finds the new phase.
       const auto to_turn_ms =
           static_cast<int>(kBlinkPhase_ms - SDL_GetTicks64() % kBlinkPhase_ms) + 1;
-      timeout_ms = timeout_ms == kNoTimeout ? to_turn_ms : std::min(timeout_ms, to_turn_ms);
+      timeout_ms = soonest(timeout_ms, to_turn_ms);
     }
-    return timeout_ms;
+    return soonest(timeout_ms, audio_.serviceIn_ms());
   }
 
   Segment& segment_;
