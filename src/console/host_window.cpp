@@ -9,18 +9,13 @@ namespace pp {
 namespace {
 
 constexpr const char* kTitle = "PAWNS-PARADE";
-constexpr Size kScaleUnit{640, 480};
-// Room for a title bar and panels before the default doubled window.
-constexpr int kDecorationAllowance = 64;
 constexpr int kRenderNodes = 8;
 
-int windowScale(const HostOptions& options) {
-  if (options.window_scale > 0) return options.window_scale;
+WindowSize openingSize(const HostOptions& options) {
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  const bool room_for_two =
-      usable.w >= 2 * kScaleUnit.width && usable.h >= 2 * kScaleUnit.height + kDecorationAllowance;
-  return room_for_two ? 2 : 1;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+    return chooseWindowSize(options.window_scale, {});
+  return chooseWindowSize(options.window_scale, Size{usable.w, usable.h});
 }
 
 // A graphics card the renderer can reach through a DRM render node.
@@ -59,11 +54,12 @@ HostWindow::HostWindow(const HostOptions& options)
     : scaling_(options.integer_scaling ? Scaling::Integer : Scaling::Sharp) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  const int scale = windowScale(options);
+  const WindowSize size = openingSize(options);
+  std::fputs(size.note.c_str(), stderr);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 scale * kScaleUnit.width, scale * kScaleUnit.height, flags));
+                                 size.size.width, size.size.height, flags));
   if (!window_) throw SdlError("SDL_CreateWindow");
   SDL_SetWindowMinimumSize(window_.get(), kScaleUnit.width / 2, kScaleUnit.height / 2);
   renderer_.reset(makeRenderer(window_.get()));
