@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "console/desktop_identity.h"
 #include "console/host_audio.h"
 #include "console/host_keys.h"
 #include "console/host_window.h"
@@ -34,6 +35,7 @@ constexpr int kTerminateGrace_ms = 1000;
 class SdlVideo {
  public:
   SdlVideo() {
+    announceApplicationId();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlError("SDL_Init(SDL_INIT_VIDEO)");
   }
   ~SdlVideo() { SDL_Quit(); }

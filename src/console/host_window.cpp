@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "console/desktop_identity.h"
+
 namespace pp {
 namespace {
 
@@ -61,6 +63,7 @@ HostWindow::HostWindow(const HostOptions& options)
   window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  size.size.width, size.size.height, flags));
   if (!window_) throw SdlError("SDL_CreateWindow");
+  setWindowIcon(window_.get());
   SDL_SetWindowMinimumSize(window_.get(), kScaleUnit.width / 2, kScaleUnit.height / 2);
   renderer_.reset(makeRenderer(window_.get()));
   if (!renderer_) throw SdlError("SDL_CreateRenderer");
