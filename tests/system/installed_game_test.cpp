@@ -18,7 +18,8 @@ TEST(InstalledGame, PlaysAWholeGameFromAnyFolder) {
                               " --prefix " + prefix.str() + " > /dev/null";
   ASSERT_EQ(std::system(install.c_str()), 0);
   EXPECT_TRUE(std::filesystem::exists(prefix.file("libexec/pawns-parade/hopper4")));
-  EXPECT_TRUE(std::filesystem::exists(prefix.file("share/applications/org.pawnsparade.PawnsParade.desktop")));
+  EXPECT_TRUE(std::filesystem::exists(
+      prefix.file("share/applications/org.pawnsparade.PawnsParade.desktop")));
 
   TempFolder game_folder;
   TestConsole console(8);
