@@ -16,6 +16,7 @@
 #include "console/desktop_identity.h"
 #include "console/host_audio.h"
 #include "console/host_keys.h"
+#include "console/host_notice.h"
 #include "console/host_window.h"
 #include "console/png_writer.h"
 #include "console/render.h"
@@ -154,6 +155,7 @@ class ConsoleHost {
       if (finished_) return exit_status_;
       if (!showing_report_) checkProgram();
       if (finished_) return exit_status_;
+      expireNotice();
       showPicture();
     }
   }
@@ -230,6 +232,7 @@ class ConsoleHost {
       case HostAction::ToggleMute:
         audio_.setMuted(!audio_.muted());
         std::printf("pawns: sound %s\n", audio_.muted() ? "muted" : "on");
+        announce(audio_.muted() ? "Sound muted" : "Sound on");
         break;
       case HostAction::VolumeDown:
       case HostAction::VolumeUp: {
@@ -238,6 +241,7 @@ class ConsoleHost {
         audio_.setVolumePercent(audio_.volumePercent() + step);
         audio_.setMuted(false);
         std::printf("pawns: volume %d%%\n", audio_.volumePercent());
+        announce("Volume " + std::to_string(audio_.volumePercent()) + "%");
         break;
       }
       case HostAction::None:
@@ -252,10 +256,25 @@ class ConsoleHost {
     if (display_aspect) frame = atDisplayAspect(frame);
     std::string error;
     const std::string path = writeNewPng(".", "pawns-screenshot", frame, &error);
-    if (path.empty())
+    if (path.empty()) {
       std::fprintf(stderr, "pawns: no screenshot: %s\n", error.c_str());
-    else
+      announce("No screenshot");
+    } else {
       std::printf("Screenshot written to %s\n", path.c_str());
+      announce("Screenshot " + path.substr(path.find_last_of('/') + 1));
+    }
+  }
+
+  void announce(const std::string& text) {
+    notice_.show(text, SDL_GetTicks64());
+    window_.setNotice(noticeImage(text, segment_.font16));
+    notice_changed_ = true;
+  }
+
+  void expireNotice() {
+    if (!notice_.expire(SDL_GetTicks64())) return;
+    window_.setNotice({});
+    notice_changed_ = true;
   }
 
   void checkProgram() {
@@ -314,7 +333,7 @@ class ConsoleHost {
   void showPicture() {
     const ShownPicture now = currentPicture();
     const bool changed = !shown_ || !(*shown_ == now);
-    if (!changed && !needs_present_) return;
+    if (!changed && !needs_present_ && !notice_changed_) return;
     try {
       // A blink phase that turns over an unchanged picture shows the picture
       // kept from that phase before.
@@ -335,6 +354,7 @@ class ConsoleHost {
     }
     shown_ = now;
     needs_present_ = false;
+    notice_changed_ = false;
   }
 
   int waitTimeout_ms() const {
@@ -344,6 +364,8 @@ class ConsoleHost {
       const Uint64 to_turn_ms = kBlinkPhase_ms - SDL_GetTicks64() % kBlinkPhase_ms;
       timeout_ms = std::min(timeout_ms, static_cast<int>(to_turn_ms));
     }
+    const int notice_ms = notice_.remaining_ms(SDL_GetTicks64());
+    if (notice_ms >= 0) timeout_ms = std::min(timeout_ms, notice_ms);
     return timeout_ms;
   }
 
@@ -358,6 +380,8 @@ class ConsoleHost {
   std::optional<ShownPicture> uploaded_;  // what the window's texture holds
   std::string last_error_;
   bool needs_present_ = true;
+  Notice notice_;
+  bool notice_changed_ = false;
   bool showing_report_ = false;
   bool finished_ = false;
   int exit_status_ = 0;

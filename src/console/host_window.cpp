@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -162,6 +163,7 @@ void HostWindow::present(int slot) {
   } else {
     drawPicture(output);
   }
+  drawNotice(output);
   SDL_RenderPresent(renderer);
 }
 
@@ -172,6 +174,7 @@ bool HostWindow::presentKept(int slot) {
       !(output == kept_size_))
     return false;
   if (SDL_RenderCopy(renderer_.get(), kept_[slot].get(), nullptr, nullptr) != 0) return false;
+  drawNotice(output);
   SDL_RenderPresent(renderer_.get());
   return true;
 }
@@ -179,6 +182,32 @@ bool HostWindow::presentKept(int slot) {
 void HostWindow::dropKept() {
   kept_valid_[0] = false;
   kept_valid_[1] = false;
+}
+
+void HostWindow::setNotice(const Frame& image) {
+  notice_image_ = image;
+  notice_.reset();
+}
+
+// Over the picture's top left corner, in whole multiples of its pixels.
+void HostWindow::drawNotice(Size output) {
+  if (notice_image_.pixels.empty()) return;
+  const Frame& image = notice_image_;
+  if (!notice_) {
+    notice_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
+                                    SDL_TEXTUREACCESS_STATIC, image.width, image.height));
+    if (!notice_) throw SdlError("SDL_CreateTexture");
+    SDL_SetTextureBlendMode(notice_.get(), SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(notice_.get(), nullptr, image.pixels.data(),
+                      image.width * static_cast<int>(sizeof(Rgba)));
+  }
+  const Rect picture = letterbox(output);
+  const int scale = std::max(1, picture.height / kScaleUnit.height);
+  const int margin = 8 * scale;
+  const SDL_Rect target{picture.x + margin, picture.y + margin, image.width * scale,
+                        image.height * scale};
+  if (SDL_RenderCopy(renderer_.get(), notice_.get(), nullptr, &target) != 0)
+    throw SdlError("SDL_RenderCopy");
 }
 
 void HostWindow::toggleFullscreen() {
@@ -193,6 +222,7 @@ void HostWindow::forgetTextures() {
   prescaled_stale_ = true;
   kept_[0].reset();
   kept_[1].reset();
+  notice_.reset();
   dropKept();
 }
 

@@ -44,6 +44,9 @@ class HostWindow {
   // the window's present size.
   bool presentKept(int slot);
   void dropKept();
+  // The notice drawn over the picture from the next present on; an empty
+  // frame takes it away.
+  void setNotice(const Frame& image);
   void toggleFullscreen();
   // The renderer lost its textures: the next upload makes them anew.
   void forgetTextures();
@@ -52,6 +55,7 @@ class HostWindow {
   void makePrescaled(Size size);
   void drawPicture(Size output);
   SDL_Texture* keptTexture(int slot, Size output);
+  void drawNotice(Size output);
 
   SdlPtr<SDL_Window> window_;
   SdlPtr<SDL_Renderer> renderer_;
@@ -67,6 +71,8 @@ class HostWindow {
   bool kept_valid_[2] = {false, false};
   Size kept_size_{0, 0};
   Scaling scaling_;
+  Frame notice_image_;
+  SdlPtr<SDL_Texture> notice_;  // made from notice_image_ when first drawn
 };
 
 }  // namespace pp
