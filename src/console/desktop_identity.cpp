@@ -5,14 +5,16 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "console/render.h"
+
 namespace pp {
 
 extern const unsigned char kWindowIconPng[];
 extern const std::size_t kWindowIconPng_size;
 
-const char* applicationId() {
-  return PP_APP_ID;
-}
+namespace {
+
+// The icon built into the program, 64 x 64; empty if it cannot be decoded.
 
 void announceApplicationId() {
   setenv("SDL_VIDEO_X11_WMCLASS", PP_APP_ID, 0);
@@ -34,6 +36,8 @@ Frame windowIconImage() {
   }
   return frame;
 }
+
+}  // namespace
 
 void setWindowIcon(SDL_Window* window) {
   Frame icon = windowIconImage();

@@ -5,19 +5,11 @@
 
 #include <SDL_video.h>
 
-#include "console/render.h"
-
 namespace pp {
-
-// The id the launcher, the icon and the window share.
-const char* applicationId();
 
 // Names the window's class; SDL reads it when the video starts, so this comes
 // before SDL_Init. A class already set in the environment is kept.
 void announceApplicationId();
-
-// The icon built into the program, 64 x 64; empty if it cannot be decoded.
-Frame windowIconImage();
 
 // Gives the window the icon a task bar or dock shows.
 void setWindowIcon(SDL_Window* window);
