@@ -15,12 +15,6 @@ extern const std::size_t kWindowIconPng_size;
 namespace {
 
 // The icon built into the program, 64 x 64; empty if it cannot be decoded.
-
-void announceApplicationId() {
-  setenv("SDL_VIDEO_X11_WMCLASS", PP_APP_ID, 0);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", PP_APP_ID, 0);
-}
-
 Frame windowIconImage() {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -38,6 +32,11 @@ Frame windowIconImage() {
 }
 
 }  // namespace
+
+void announceApplicationId() {
+  setenv("SDL_VIDEO_X11_WMCLASS", PP_APP_ID, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", PP_APP_ID, 0);
+}
 
 void setWindowIcon(SDL_Window* window) {
   Frame icon = windowIconImage();
