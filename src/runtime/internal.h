@@ -1,20 +1,21 @@
-// What the run-time's own files share: the attached segment and the seams of
-// the running process.
+// What the run-time's own files share: the attached segment, its backend and
+// the process side of waiting and stopping.
 #pragma once
 
 #include <cstdint>
 
+#include "runtime/backend.h"
 #include "runtime/segment.h"
 
 namespace pp::detail {
 
 Segment& seg();
-// In-process test use: waits and ends throw ProgramStop.
-bool inProcess();
+const Backend& backend();
 
-// The clock seam: real time in the window, virtual time in the test console.
-std::int64_t nowMicros();
-void sleepUntilMicros(std::int64_t when_us);
+// A program in a process of its own: waits on the key signal, announced to
+// the console; a stop execs the next program or ends the chain.
+void waitForKeySignal(std::uint32_t seen);
+[[noreturn]] void stopProcess(const ProgramStop& stop);
 
 // Marks the picture as changed for the host.
 inline void touchVideo() {

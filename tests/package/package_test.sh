@@ -30,7 +30,7 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" || fa
 grep -qx "StartupWMClass=$id" "$desktop" || fail "the launcher's StartupWMClass is not $id"
 grep -qx "Exec=pawns" "$desktop" || fail "the launcher does not start pawns"
 
-programs=(usr/games/pawns usr/lib/games/pawns-parade/hopper{1,2,3,4})
+programs=(usr/games/pawns usr/lib/games/pawns-parade/{pawns-console,hopper1,hopper2,hopper3,hopper4})
 for file in "${programs[@]}" usr/share/man/man6/pawns.6.gz usr/share/doc/pawns-parade/copyright \
   "usr/share/icons/hicolor/scalable/apps/$id.svg"; do
   [ -f "$root/$file" ] || fail "$file is missing"
