@@ -37,7 +37,7 @@ for file in "${programs[@]}" usr/share/man/man6/pawns.6.gz usr/share/doc/pawns-p
 done
 for size in 16 22 24 32 48 64 128 256; do
   icon=$root/usr/share/icons/hicolor/${size}x$size/apps/$id.png
-  file "$icon" | grep -q "PNG image data, $size x $size," || fail "no $size x $size icon"
+  grep -q "PNG image data, $size x $size," <<<"$(file "$icon")" || fail "no $size x $size icon"
 done
 warnings=$(man --warnings -l "$root/usr/share/man/man6/pawns.6.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page: $warnings"
@@ -48,7 +48,8 @@ for program in "${programs[@]}"; do
   build_id=$(readelf -n "$root/$program" | awk '/Build ID/ {print $3}')
   [ -n "$build_id" ] || fail "$program has no build id"
   debug=$work/debug/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
-  readelf -S --wide "$debug" 2>/dev/null | grep -q '\.debug_info' || fail "no debug symbols for $program"
+  # (grep -q on a pipe would end readelf early, and pipefail would count that)
+  grep -q '\.debug_info' <<<"$(readelf -S --wide "$debug" 2>/dev/null)" || fail "no debug symbols for $program"
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -63,8 +63,8 @@ expect "title screen" "cellColour 13 40 AAAAAA" "cellColour 17 18 AA0000" "cellC
 
 # The desktop ties the window to its launcher by the class, and shows its icon.
 class=$(sed -n 's/^StartupWMClass=//p' "$root"/data/*.desktop)
-xprop -id "$win" WM_CLASS | grep -qF "= \"$class\", \"$class\"" || fail "WM_CLASS is not the launcher's $class"
-xprop -id "$win" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "the window has no 64 x 64 icon"
+grep -qF "= \"$class\", \"$class\"" <<<"$(xprop -id "$win" WM_CLASS)" || fail "WM_CLASS is not the launcher's $class"
+grep -q "Icon (64 x 64)" <<<"$(xprop -id "$win" _NET_WM_ICON)" || fail "the window has no 64 x 64 icon"
 echo "ok: window class $class and icon"
 press space
 expect "title turns grey" "cellColour 4 40 AAAAAA" "cellColour 10 31 AAAAAA"
