@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/scratch_home.h"
 #include "support/scripted_player.h"
 #include "support/temp_folder.h"
 
@@ -27,9 +28,7 @@ TEST(InstalledPackage, PlaysAWholeGameFromAnyFolder) {
   ASSERT_EQ(std::system(("dpkg -x " + deb + " " + root.str()).c_str()), 0);
 
   TempFolder game_folder;
-  TempFolder home;
-  for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
-    setenv(variable, home.str().c_str(), 1);
+  ScratchHome home;
   TestConsole console(8);
   PlayStyle style;
   style.players = 2;
@@ -40,6 +39,8 @@ TEST(InstalledPackage, PlaysAWholeGameFromAnyFolder) {
   const std::vector<std::string> chain = console.chain();
   for (const char* program : {"HOPPER1", "HOPPER2"})
     EXPECT_NE(std::find(chain.begin(), chain.end(), program), chain.end()) << program;
+  EXPECT_TRUE(std::filesystem::exists(home.file(".config/pawns-parade/SPEED.DAT")));
+  EXPECT_TRUE(std::filesystem::is_empty(game_folder.str()));
 }
 
 }  // namespace
