@@ -3,6 +3,9 @@
 #include <cerrno>
 
 #include "runtime/internal.h"
+#ifdef __EMSCRIPTEN__
+#include "runtime/web_console.h"
+#endif
 
 namespace pp::detail {
 
@@ -20,9 +23,13 @@ void sleepUntilMicros(std::int64_t when_us) {
     }
     return;
   }
+#ifdef __EMSCRIPTEN__
+  web::sleepUntilMicros(when_us);
+#else
   const timespec until{static_cast<time_t>(when_us / 1000000), (when_us % 1000000) * 1000L};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
   }
+#endif
 }
 
 }  // namespace pp::detail

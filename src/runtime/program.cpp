@@ -13,6 +13,9 @@
 #include <string>
 
 #include "runtime/internal.h"
+#ifdef __EMSCRIPTEN__
+#include "runtime/web_console.h"
+#endif
 
 namespace pp {
 namespace {
@@ -86,7 +89,11 @@ void holdIfAsked() {
   s.state_signal.fetch_add(1);
   futexWakeAll(s.state_signal);
   std::fflush(stdout);
+#ifdef __EMSCRIPTEN__
+  web::endChain(status);
+#else
   std::_Exit(status);
+#endif
 }
 
 void paintReport(std::string_view report) {
@@ -160,6 +167,9 @@ void chainTo(std::string_view program) {
   const std::string name = upper(program);
   if (!isKnownProgram(name)) stopWithError("cannot hand over to \"" + name + "\": no such program");
   if (g_in_process) throw ProgramStop{ProgramStop::Kind::ChainTo, name, {}};
+#ifdef __EMSCRIPTEN__
+  web::handOver(name);
+#endif
   const std::string path = findProgram(lower(name));
   std::fflush(stdout);
   const std::string fd_text = std::to_string(g_fd);
