@@ -29,7 +29,9 @@ void reseedFromClock() {
   Segment& s = detail::seg();
   std::uint64_t mix = s.reseed_count.fetch_add(1) + 1;
   mix = splitMix(mix);
-  if (s.virtual_time) {
+  // A console that fixes the seed (the test console, a test page) repeats
+  // every draw; seed 0 means the clock.
+  if (s.virtual_time || s.random_seed != 0) {
     mix ^= s.random_seed;
   } else {
     timeval day{};
