@@ -35,6 +35,10 @@
   const prescaled = document.createElement('canvas');
   const prescaledContext = prescaled.getContext('2d');
   const shownContext = canvas.getContext('2d');
+  const nativeOff = document.createElement('canvas');
+  const nativeOffContext = nativeOff.getContext('2d');
+  const blinkLayer = document.getElementById('blink-layer');
+  const blinkLayerContext = blinkLayer.getContext('2d');
 
   let compiled = null;   // the module, compiled once
   let host = null;       // the page's own instance: the speaker's wave
@@ -42,9 +46,8 @@
   let switching = false; // between a hand-over and the next start
   let pendingKeys = [];  // typed while switching
   let chainOver = false;
-  let shown = { generation: -1, blink: null, width: 0, height: 0 };
+  const shown = { generation: -1 };
   let frameRequested = false;
-  let blinkTimer = 0;
   let holdBlink = false;
   let speedStamp = null;
   const sound = loadSoundSettings();
@@ -228,10 +231,6 @@
 
   // ---- the picture ---------------------------------------------------------
 
-  function blinkVisible() {
-    return holdBlink || Math.floor(performance.now() / BLINK_PHASE_MS) % 2 === 0;
-  }
-
   function requestFrame() {
     if (frameRequested) return;
     frameRequested = true;
@@ -241,19 +240,26 @@
     });
   }
 
+  // Both phases of a blinking picture are kept. The shown canvas holds the
+  // on phase; over the rectangle in which the phases differ lies a small
+  // layer with the off phase, shown at each off phase: a blinking screen
+  // repaints nothing.
+  const phases = { on: null, off: null, changed: null };
+
   function present() {
     if (!current) return;
     const m = current.module;
-    const blinking = m._pp_web_has_blinking_cells() !== 0;
-    const blink = blinking ? blinkVisible() : true;
     const generation = m._pp_web_video_generation();
-    if (generation !== shown.generation || blink !== shown.blink) {
-      renderNative(m, blink);
+    if (generation !== shown.generation) {
+      const blinking = m._pp_web_has_blinking_cells() !== 0;
+      phases.on = renderNative(m, true);
+      phases.off = blinking ? renderNative(m, false) : null;
+      phases.changed = blinking ? changedRectangle(phases.on, phases.off) : null;
       shown.generation = generation;
-      shown.blink = blink;
+      putNative(native, nativeContext, phases.on);
       drawShown();
     }
-    scheduleBlink(blinking);
+    showBlinkLayer();
     if (firstPictureAt === null && m._pp_web_waiting_for_key()) firstPictureAt = performance.now();
   }
 
@@ -261,59 +267,128 @@
     const width = m._pp_web_picture_width();
     const height = m._pp_web_picture_height();
     const at = m._pp_web_render(blink ? 1 : 0);
-    if (native.width !== width || native.height !== height) {
-      native.width = width;
-      native.height = height;
-    }
-    const pixels = new Uint8ClampedArray(m.HEAPU8.buffer, at, width * height * 4);
-    nativeContext.putImageData(new ImageData(pixels, width, height), 0, 0);
+    const pixels = new Uint8ClampedArray(m.HEAPU8.subarray(at, at + width * height * 4));
+    return new ImageData(pixels, width, height);
   }
 
-  // Sharp scaling: nearest-neighbour to a whole multiple, then linear to the
-  // letterboxed 4:3 rectangle.
-  function drawShown() {
+  function putNative(target, context, image) {
+    if (target.width !== image.width || target.height !== image.height) {
+      target.width = image.width;
+      target.height = image.height;
+    }
+    context.putImageData(image, 0, 0);
+  }
+
+  function changedRectangle(a, b) {
+    const width = a.width;
+    const first = new Uint32Array(a.data.buffer);
+    const second = new Uint32Array(b.data.buffer);
+    let left = width, right = -1, top = a.height, bottom = -1;
+    for (let i = 0; i < first.length; ++i) {
+      if (first[i] === second[i]) continue;
+      const x = i % width, y = (i - x) / width;
+      left = Math.min(left, x);
+      right = Math.max(right, x);
+      top = Math.min(top, y);
+      bottom = Math.max(bottom, y);
+    }
+    if (right < 0) return null;
+    // A native pixel of margin, so the linear pass sees the neighbours it
+    // sees in the whole picture.
+    const x = Math.max(0, left - 1);
+    const y = Math.max(0, top - 1);
+    return { x, y, width: Math.min(width, right + 2) - x, height: Math.min(a.height, bottom + 2) - y };
+  }
+
+  // Where the picture goes on the shown canvas, in its pixels.
+  function placement() {
     const ratio = window.devicePixelRatio || 1;
     const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
     const height = Math.max(1, Math.round(canvas.clientHeight * ratio));
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
-    }
-    shownContext.fillStyle = '#000';
-    shownContext.fillRect(0, 0, width, height);
-    if (!host || native.width === 0) return;
     const m = host.module;
     const at = m._pp_web_place(native.width, native.height, width, height, 0) >> 2;
     const [x, y, w, h, pw, ph] = m.HEAP32.subarray(at, at + 6);
-    if (w <= 0 || h <= 0) return;
-    let source = native;
-    if (pw !== native.width || ph !== native.height) {
-      if (prescaled.width !== pw || prescaled.height !== ph) {
-        prescaled.width = pw;
-        prescaled.height = ph;
-      }
-      prescaledContext.imageSmoothingEnabled = false;
-      prescaledContext.drawImage(native, 0, 0, pw, ph);
-      source = prescaled;
-    }
-    const linear = pw !== w || ph !== h;
-    shownContext.imageSmoothingEnabled = linear;
-    if (linear) shownContext.imageSmoothingQuality = 'low';
-    shownContext.drawImage(source, x, y, w, h);
+    return { ratio, width, height, x, y, w, h, pw, ph };
   }
 
-  function scheduleBlink(blinking) {
-    if (!blinking || holdBlink) {
-      clearTimeout(blinkTimer);
-      blinkTimer = 0;
-      return;
+  // Sharp scaling of the native pixels `part` of `source`: nearest-neighbour
+  // to a whole multiple, then linear to the letterboxed 4:3 rectangle, in
+  // whole canvas pixels. Draws into `context` with its origin at canvas
+  // pixel (`left`, `top`) and returns the canvas rectangle covered.
+  function drawScaled(context, source, part, place, left, top) {
+    const across = place.w / source.width;
+    const down = place.h / source.height;
+    const to = {
+      left: Math.floor(place.x + part.x * across),
+      top: Math.floor(place.y + part.y * down),
+      right: Math.ceil(place.x + (part.x + part.width) * across),
+      bottom: Math.ceil(place.y + (part.y + part.height) * down),
+    };
+    if (context === null) return to;
+    let from = source;
+    if (place.pw !== source.width || place.ph !== source.height) {
+      if (prescaled.width !== place.pw || prescaled.height !== place.ph) {
+        prescaled.width = place.pw;
+        prescaled.height = place.ph;
+      }
+      const fx = place.pw / source.width;
+      const fy = place.ph / source.height;
+      prescaledContext.imageSmoothingEnabled = false;
+      prescaledContext.drawImage(source, part.x, part.y, part.width, part.height,
+        part.x * fx, part.y * fy, part.width * fx, part.height * fy);
+      from = prescaled;
     }
-    if (blinkTimer) return;
-    const untilNextPhase = BLINK_PHASE_MS - (performance.now() % BLINK_PHASE_MS) + 1;
-    blinkTimer = setTimeout(() => {
-      blinkTimer = 0;
-      present();
-    }, untilNextPhase);
+    const linear = place.pw !== place.w || place.ph !== place.h;
+    context.imageSmoothingEnabled = linear;
+    if (linear) context.imageSmoothingQuality = 'low';
+    const sx = place.pw / place.w;
+    const sy = place.ph / place.h;
+    context.drawImage(from, (to.left - place.x) * sx, (to.top - place.y) * sy,
+      (to.right - to.left) * sx, (to.bottom - to.top) * sy,
+      to.left - left, to.top - top, to.right - to.left, to.bottom - to.top);
+    return to;
+  }
+
+  function drawShown() {
+    if (!host || native.width === 0) return;
+    const place = placement();
+    if (canvas.width !== place.width || canvas.height !== place.height) {
+      canvas.width = place.width;
+      canvas.height = place.height;
+    }
+    shownContext.fillStyle = '#000';
+    shownContext.fillRect(0, 0, place.width, place.height);
+    if (place.w <= 0 || place.h <= 0) return;
+    const whole = { x: 0, y: 0, width: native.width, height: native.height };
+    drawScaled(shownContext, native, whole, place, 0, 0);
+    drawBlinkLayer(place);
+  }
+
+  function drawBlinkLayer(place) {
+    if (!phases.changed) return;
+    putNative(nativeOff, nativeOffContext, phases.off);
+    const to = drawScaled(null, nativeOff, phases.changed, place, 0, 0);
+    blinkLayer.width = to.right - to.left;
+    blinkLayer.height = to.bottom - to.top;
+    drawScaled(blinkLayerContext, nativeOff, phases.changed, place, to.left, to.top);
+    const style = blinkLayer.style;
+    style.left = to.left / place.ratio + 'px';
+    style.top = to.top / place.ratio + 'px';
+    style.width = blinkLayer.width / place.ratio + 'px';
+    style.height = blinkLayer.height / place.ratio + 'px';
+  }
+
+  // The off phase shows the layer; a timer turns the phases, in step with
+  // the clock: on for the first half.
+  let blinkTimer = 0;
+
+  function showBlinkLayer() {
+    const blinking = phases.changed !== null && !holdBlink;
+    const off = blinking && Math.floor(performance.now() / BLINK_PHASE_MS) % 2 === 1;
+    const visibility = off ? 'visible' : 'hidden';
+    if (blinkLayer.style.visibility !== visibility) blinkLayer.style.visibility = visibility;
+    clearTimeout(blinkTimer);
+    blinkTimer = blinking ? setTimeout(showBlinkLayer, BLINK_PHASE_MS - (performance.now() % BLINK_PHASE_MS) + 1) : 0;
   }
 
   // ---- the speaker ---------------------------------------------------------
@@ -510,7 +585,7 @@
   });
   canvas.addEventListener('pointerdown', () => { startSpeaker(); refocus(); });
   window.addEventListener('keydown', onKeyDown, true);
-  window.addEventListener('resize', drawShown);
+  window.addEventListener('resize', () => drawShown());
   document.addEventListener('fullscreenchange', () => {
     if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock)
       navigator.keyboard.unlock();
@@ -537,7 +612,8 @@
         segment,
       };
     },
-    // The native picture on the page (before scaling), RGBA as base64.
+    // The native picture on the page (before scaling; of a blinking screen
+    // the on phase), RGBA as base64.
     nativePicture() {
       present();
       const image = nativeContext.getImageData(0, 0, native.width, native.height);
@@ -549,7 +625,6 @@
     },
     holdBlinkVisible(on) {
       holdBlink = on;
-      shown.blink = null;
       present();
     },
     firstPictureAt() { return firstPictureAt; },
