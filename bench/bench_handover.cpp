@@ -1,10 +1,20 @@
-// One hand-over between two programs of the chain against a bare fork and
-// exec of a trivial program, measured in the same run.
+// The hand-over as the player gets it: the shipped `pawns` and `hopper1` on a
+// test-console segment, against a bare fork and exec of a trivial program
+// measured in the same run.
 //
-// The test program "pawns" hands over to "hopper1", which hands back; the
-// second "pawns" waits for a key. The same program started with the return
-// already recorded waits at once. The difference of the two, halved, is one
-// hand-over (the exec of the sibling and its start-up).
+// Each round sets up a turn of player 1 with piece A on the ring and starts
+// the real `pawns`; the dice are shaken and "A" typed. Then, with every
+// program held at its start:
+//   hand-over   from the Enter that chooses the piece until hopper1 starts
+//               (pawns takes the key, clears its panel, execs hopper1, which
+//               loads and attaches to the console);
+//   hand-back   from hopper1's start until pawns starts again (the move drawn
+//               in virtual time, the exec of pawns and its loading);
+//   round trip  from the Enter until pawns waits for the next player's key.
+// Also each executable alone, fork and exec until it starts, as the chain's
+// first program is started.
+//
+//   bench_handover [PROGRAMS_FOLDER]   (default: the build's programs)
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,15 +22,20 @@
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "console/test_console.h"
+#include "runtime/record_codes.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using State = pp::TestConsole::State;
 constexpr int kRounds = 200;
 constexpr double kTargetRatio = 2.0;
+constexpr int kPieceOnTheRing = pp::kEntrySquare + 5;
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -31,19 +46,61 @@ double microsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-// From the start of the test "pawns" until it waits for its key; then ends it.
-double runUntilWaiting(pp::TestConsole& console, bool returned) {
-  console.record() = pp::GameRecord{};
-  if (returned) console.record().returnFlag = -1;
-  const Clock::time_point start = Clock::now();
-  console.startExecutable(PP_TEST_PROGRAMS_DIR "/pawns");
-  if (console.runUntilIdle() != pp::TestConsole::State::WaitingForKey)
-    throw std::runtime_error("the test program ended before waiting for its key");
-  const double elapsed_us = microsSince(start);
+void expect(State got, State wanted, const char* where) {
+  if (got != wanted) throw std::runtime_error(std::string("unexpected state ") + where);
+}
+
+// Two players between turns, as a move program leaves the record; player 1
+// is next, with piece A out on the ring so that every throw moves it.
+void setUpTurn(pp::GameRecord& game) {
+  game = pp::GameRecord{};
+  game.playerCount = 2;
+  game.playerName[0].assign("Ann");
+  game.playerName[1].assign("Bob");
+  game.turnIndex = 0;
+  game.currentPlayer = 2;
+  game.returnFlag = pp::kMoveReturned;
+  game.piecePosition[pp::pieceIndex(1, 0)] = kPieceOnTheRing;
+}
+
+struct Round {
+  double hand_over_us;
+  double hand_back_us;
+  double round_trip_us;
+};
+
+Round chainRound(const std::string& programs, const std::string& folder, std::uint64_t seed) {
+  pp::TestConsole console(seed);
+  setUpTurn(console.record());
+  console.startExecutable(programs + "/pawns", folder);
+  expect(console.runUntilIdle(), State::WaitingForKey, "before the shake");
   console.pressKeys(" ");
-  console.runUntilIdle();
-  if (console.exitStatus() != 0) throw std::runtime_error("the test program failed");
-  return elapsed_us;
+  expect(console.runUntilIdle(), State::WaitingForKey, "before the piece choice");
+  console.pressKeys("A");
+  expect(console.runUntilIdle(), State::WaitingForKey, "after the letter");
+  console.holdAtEachStart(true);
+
+  const Clock::time_point enter = Clock::now();
+  console.pressEnter();
+  expect(console.runUntilIdle(), State::ProgramStarted, "at hopper1's start");
+  const double hand_over_us = microsSince(enter);
+  if (console.running() != "HOPPER1") throw std::runtime_error("pawns did not hand over");
+  const Clock::time_point moved = Clock::now();
+  expect(console.runUntilIdle(), State::ProgramStarted, "at pawns' return");
+  const double hand_back_us = microsSince(moved);
+  if (console.running() != "PAWNS") throw std::runtime_error("hopper1 did not hand back");
+  expect(console.runUntilIdle(), State::WaitingForKey, "at the next turn");
+  return {hand_over_us, hand_back_us, microsSince(enter)};
+}
+
+// Fork and exec of the program until it starts on the console.
+double startUp(const std::string& path) {
+  pp::TestConsole console;
+  console.holdAtEachStart(true);
+  const Clock::time_point start = Clock::now();
+  console.startExecutable(path);
+  expect(console.runUntilIdle(), State::ProgramStarted, "at the start");
+  return microsSince(start);
 }
 
 double bareForkExec() {
@@ -60,25 +117,39 @@ double bareForkExec() {
   return microsSince(start);
 }
 
+void report(const char* what, double us, double bare_us) {
+  std::printf("%-44s median %6.0f us  ratio %.2f\n", what, us, us / bare_us);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   try {
-    pp::TestConsole console;
-    std::vector<double> hand_over_us, bare_us;
+    const std::string programs = argc > 1 ? argv[1] : pp::builtProgramsDir();
+    pp::TempFolder folder;  // the game's SPEED.DAT
+    std::vector<double> hand_over, hand_back, round_trip, pawns_start, hopper_start, bare;
     for (int round = 0; round < kRounds; ++round) {
-      const double with_two = runUntilWaiting(console, false);
-      const double with_none = runUntilWaiting(console, true);
-      hand_over_us.push_back((with_two - with_none) / 2);
-      bare_us.push_back(bareForkExec());
+      const Round chain = chainRound(programs, folder.str(), round + 1);
+      hand_over.push_back(chain.hand_over_us);
+      hand_back.push_back(chain.hand_back_us);
+      round_trip.push_back(chain.round_trip_us);
+      pawns_start.push_back(startUp(programs + "/pawns"));
+      hopper_start.push_back(startUp(programs + "/hopper1"));
+      bare.push_back(bareForkExec());
     }
-    const double hand_over = median(hand_over_us), bare = median(bare_us);
-    std::printf("hand-over (exec of the next program and its start-up): median %.0f us\n",
-                hand_over);
-    std::printf("bare fork + exec + wait of /bin/true:                   median %.0f us\n", bare);
-    std::printf("ratio %.2f (target: within %.1fx of the bare exec) %s\n", hand_over / bare,
-                kTargetRatio, hand_over <= kTargetRatio * bare ? "MET" : "MISSED");
-    return hand_over <= kTargetRatio * bare ? 0 : 1;
+    const double bare_us = median(bare);
+    std::printf("programs: %s, %d rounds\n", programs.c_str(), kRounds);
+    std::printf("%-44s median %6.0f us\n", "bare fork + exec + wait of /bin/true", bare_us);
+    report("hand-over pawns -> hopper1 (key to start)", median(hand_over), bare_us);
+    report("hand-back hopper1 -> pawns (with the move)", median(hand_back), bare_us);
+    report("round trip (key to pawns' next wait)", median(round_trip), bare_us);
+    report("pawns started alone (fork + exec)", median(pawns_start), bare_us);
+    report("hopper1 started alone (fork + exec)", median(hopper_start), bare_us);
+    const bool met =
+        median(hand_over) <= kTargetRatio * bare_us && median(hand_back) <= kTargetRatio * bare_us;
+    std::printf("target: each hand-over within %.1fx of the bare exec: %s\n", kTargetRatio,
+                met ? "MET" : "MISSED");
+    return met ? 0 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_handover: %s\n", error.what());
     return 2;

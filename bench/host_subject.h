@@ -18,6 +18,7 @@
 #include <string>
 
 #include "console/console_start.h"
+#include "runtime/program.h"
 #include "runtime/runtime.h"
 
 namespace bench {
@@ -64,7 +65,13 @@ inline void blinkingTextPicture() {
 inline void runSubjectIfAsked(int argc, char** argv) {
   if (argc < 3 || std::strcmp(argv[1], kSubjectFlag) != 0) return;
   const bool text = std::strcmp(argv[2], "text") == 0;
-  std::exit(pp::startWithConsole(1, argv, "PAWNS", text ? blinkingTextPicture : graphicsPicture));
+  const pp::FirstProgram graphics = [](int fd) {
+    std::exit(pp::runProgram(fd, "PAWNS", graphicsPicture));
+  };
+  const pp::FirstProgram blinking = [](int fd) {
+    std::exit(pp::runProgram(fd, "PAWNS", blinkingTextPicture));
+  };
+  std::exit(pp::startConsole(1, argv, text ? blinking : graphics));
 }
 
 struct Subject {

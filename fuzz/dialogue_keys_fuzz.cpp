@@ -58,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       checkNames();
     } else {
       pp::setDiceSpeed();
-      const int a = pp::diceSpeed().speed_a;
-      if (a % 100 != 0 || a < 100 || a > 700 || pp::diceSpeed().speed_b * 2 != a * 3) std::abort();
+      const int a = pp::diceSpeed().speed_a_passes;
+      if (a % 100 != 0 || a < 100 || a > 700 || pp::diceSpeed().speed_b_passes * 2 != a * 3)
+        std::abort();
     }
   } catch (const pp::ProgramStop& stop) {
     if (stop.kind != pp::ProgramStop::Kind::NoKeyQueued) std::abort();

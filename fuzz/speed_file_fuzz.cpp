@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     pp::readSpeedFile();
     const pp::DiceSpeed speed = pp::diceSpeed();
-    if (speed.speed_a < 0 || speed.speed_a > 32767 || speed.speed_b < 0 || speed.speed_b > 32767)
+    if (speed.speed_a_passes < 0 || speed.speed_a_passes > 32767 || speed.speed_b_passes < 0 ||
+        speed.speed_b_passes > 32767)
       std::abort();
   } catch (const pp::ProgramStop& stop) {
     if (stop.kind != pp::ProgramStop::Kind::Error ||

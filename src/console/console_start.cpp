@@ -1,11 +1,6 @@
 #include "console/console_start.h"
 
-#include <signal.h>
-#include <sys/prctl.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "console/host_loop.h"
@@ -18,21 +13,8 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 namespace pp {
-namespace {
 
-// The program goes with the console: if the host dies, nothing is left
-// waiting for keys that can never come.
-void endWithHost(pid_t host) {
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (getppid() != host) _exit(1);
-}
-
-}  // namespace
-
-int startWithConsole(int argc, char** argv, std::string_view name, ProgramBody body) {
-  const int inherited = inheritedConsole();
-  if (inherited >= 0) return runProgram(inherited, name, body);
-
+int startConsole(int argc, char** argv, FirstProgram first) {
   const ParsedOptions parsed = parseHostOptions(argc, argv);
   std::fputs(parsed.output.c_str(), stdout);
   std::fputs(parsed.error.c_str(), stderr);
@@ -45,16 +27,10 @@ int startWithConsole(int argc, char** argv, std::string_view name, ProgramBody b
     std::fprintf(stderr, "pawns: %s\n", fd >= 0 ? "cannot map the console memory" : error.c_str());
     return 1;
   }
-  std::fflush(nullptr);
-  const pid_t host = getpid();
-  const pid_t program = fork();
+  const pid_t program = startChain(fd, first);
   if (program < 0) {
     std::perror("pawns: fork");
     return 1;
-  }
-  if (program == 0) {
-    endWithHost(host);
-    std::exit(runProgram(fd, name, body));
   }
   return runConsoleHost(*segment, program, parsed.options);
 }

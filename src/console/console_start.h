@@ -1,12 +1,12 @@
-// The first start of pawns: with no console inherited, it creates the
-// segment, forks, and becomes the console host (the window) while the child
-// goes on as the program. With a console inherited it just runs the program.
+// The start of the console host: reads the window's options, creates the
+// segment, forks the first program of the chain and runs the window until
+// the chain ends.
 #pragma once
 
-#include "runtime/program.h"
+#include "console/host_chain.h"
 
 namespace pp {
 
-int startWithConsole(int argc, char** argv, std::string_view name, ProgramBody body);
+int startConsole(int argc, char** argv, FirstProgram first);
 
 }  // namespace pp

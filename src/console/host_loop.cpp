@@ -1,9 +1,6 @@
 #include "console/host_loop.h"
 
 #include <SDL.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +11,7 @@
 #include <thread>
 
 #include "console/host_audio.h"
+#include "console/host_chain.h"
 #include "console/host_keys.h"
 #include "console/host_window.h"
 #include "console/png_writer.h"
@@ -29,7 +27,6 @@ constexpr Uint64 kBlinkPhase_ms = 267;
 constexpr int kRunningPoll_ms = 16;
 constexpr int kWaitingPoll_ms = 100;
 constexpr int kVolumeStep_percent = 10;
-constexpr int kTerminateGrace_ms = 1000;
 
 class SdlVideo {
  public:
@@ -135,9 +132,9 @@ bool blinkVisible() {
 
 class ConsoleHost {
  public:
-  ConsoleHost(Segment& segment, pid_t program, const HostOptions& options)
+  ConsoleHost(Segment& segment, HostChain& chain, const HostOptions& options)
       : segment_(segment),
-        program_(program),
+        chain_(chain),
         window_(options),
         audio_(segment, options.volume_percent, options.muted),
         watch_(segment) {}
@@ -257,43 +254,18 @@ class ConsoleHost {
   }
 
   void checkProgram() {
-    int status = 0;
-    if (waitpid(program_, &status, WNOHANG) != program_) return;
-    if (WIFSIGNALED(status)) {
-      std::fprintf(stderr, "pawns: the program %s was stopped by signal %d (%s)\n",
-                   runningProgram().c_str(), WTERMSIG(status), strsignal(WTERMSIG(status)));
-      exit_status_ = 128 + WTERMSIG(status);
-      finished_ = true;
-      return;
-    }
-    exit_status_ = WEXITSTATUS(status);
-    // The program has printed its report and painted it; it stays in view.
-    showing_report_ = exit_status_ != 0 && segment_.error_report[0] != '\0';
+    if (!chain_.ended()) return;
+    exit_status_ = chain_.exitStatus();
+    // A report the program painted stays in view until a key is pressed.
+    showing_report_ = chain_.leftReport();
     finished_ = !showing_report_;
-  }
-
-  std::string runningProgram() const {
-    const std::uint32_t n = segment_.chain_length.load();
-    if (n == 0) return "pawns";
-    const ProgramName& name = segment_.chain_log[(n - 1) % Segment::kChainLogSize];
-    return std::string(name.text, strnlen(name.text, sizeof name.text));
   }
 
   void closeWindow() {
     finished_ = true;
     if (showing_report_) return;
-    stopProgram();
+    chain_.stop();
     exit_status_ = 0;
-  }
-
-  void stopProgram() {
-    kill(program_, SIGTERM);
-    for (int waited_ms = 0; waited_ms < kTerminateGrace_ms; waited_ms += 10) {
-      if (waitpid(program_, nullptr, WNOHANG) == program_) return;
-      SDL_Delay(10);
-    }
-    kill(program_, SIGKILL);
-    waitpid(program_, nullptr, 0);
   }
 
   ShownPicture currentPicture() const {
@@ -346,7 +318,7 @@ class ConsoleHost {
   }
 
   Segment& segment_;
-  pid_t program_;
+  HostChain& chain_;
   SdlVideo video_;
   HostWindow window_;
   HostAudio audio_;
@@ -361,20 +333,16 @@ class ConsoleHost {
   int exit_status_ = 0;
 };
 
-void endProgramNow(pid_t program) {
-  kill(program, SIGKILL);
-  waitpid(program, nullptr, 0);
-}
-
 }  // namespace
 
 int runConsoleHost(Segment& segment, pid_t program, const HostOptions& options) {
+  HostChain chain(segment, program);
   try {
-    ConsoleHost host(segment, program, options);
+    ConsoleHost host(segment, chain, options);
     return host.run();
   } catch (const SdlError& error) {
     std::fprintf(stderr, "pawns: cannot open the window: %s\n", error.what());
-    endProgramNow(program);
+    chain.kill();
     return 1;
   }
 }

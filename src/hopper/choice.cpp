@@ -9,7 +9,7 @@
 #include "shared/piece.h"
 #include "shared/text.h"
 
-namespace pp {
+namespace pp::inline HOPPER_NAMESPACE {
 namespace {
 
 constexpr int kLowestDice = 2;
@@ -50,10 +50,10 @@ bool refused(int letter) {
   const int target = ownPosition(letter) + record().diceValue;
   if (!isPossibleMove(letter, target)) return true;
   if (anotherOwnPieceAt(letter, target) || target > kLastLaneSquareIn) return true;
-  // On the way in, lane square 50 - k is the square an own piece on the way
-  // out stands at as k; 45 and 5 are both the entry square.
-  for (int k = 1; k <= 5; ++k) {
-    if (target == 50 - k && anotherOwnPieceAt(letter, k)) return true;
+  // On the way in, a lane square is the square an own piece on the way out
+  // may stand at; 45 and 5 are both the entry square.
+  for (int outward = 1; outward <= kEntrySquare; ++outward) {
+    if (target == laneTwin(outward) && anotherOwnPieceAt(letter, outward)) return true;
   }
   return false;
 }
@@ -67,7 +67,7 @@ bool anyPieceCanMove() {
 
 int dialoguePlayer() {
   const int player = record().currentPlayer;
-  return player >= 1 && player <= kPlayers ? player : kPlayer;
+  return player >= 1 && player <= kPlayerCount ? player : kOwnPlayer;
 }
 
 void showRefusal() {
@@ -84,7 +84,7 @@ void readChoice(int player_colour) {
     locate(kPromptRow, kAnswerColumn);
     setColor(player_colour, 0);
     game.chosenPiece.assign(upperCased(inputLine(maxCharsFrom(kAnswerColumn))));
-    if (letterIndex(game.chosenPiece.str()) >= 0) return;
+    if (chosenLetter(game.chosenPiece.str()) >= 0) return;
     errorTone();
     printAt(kPromptRow, kAnswerColumn, player_colour, "    ");
   }
@@ -98,7 +98,7 @@ bool canMove(int letter) {
 
 bool checkChoice() {
   for (;;) {
-    const int letter = letterIndex(record().chosenPiece.str());
+    const int letter = chosenLetter(record().chosenPiece.str());
     if (letter >= 0 && canMove(letter)) return true;
     // With no piece to choose the dialogue would never end.
     if (!anyPieceCanMove()) {
@@ -123,4 +123,4 @@ void askAgain() {
   clearPanel();
 }
 
-}  // namespace pp
+}  // namespace pp::inline HOPPER_NAMESPACE

@@ -1,7 +1,9 @@
 // Checking the chosen piece's move and asking for another piece.
 #pragma once
 
-namespace pp {
+#include "hopper/players.h"
+
+namespace pp::inline HOPPER_NAMESPACE {
 
 // Whether the own piece `letter` (0 to 3) can move diceValue squares.
 bool canMove(int letter);
@@ -14,4 +16,4 @@ bool checkChoice();
 // The refusal and a new choice; chosenPiece then holds "A" to "D".
 void askAgain();
 
-}  // namespace pp
+}  // namespace pp::inline HOPPER_NAMESPACE

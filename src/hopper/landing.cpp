@@ -10,10 +10,8 @@
 #include "shared/colours.h"
 #include "shared/piece.h"
 
-namespace pp {
+namespace pp::inline HOPPER_NAMESPACE {
 namespace {
-
-constexpr std::int16_t kCaptureMark = 99;
 
 using Positions = std::array<std::int16_t, 16>;
 
@@ -24,9 +22,8 @@ struct Hit {
 
 // The landing square in the numbering of player `other`: 5 to 44.
 int positionFor(int other, int landing) {
-  const int ring_index = landing - kEntrySquare + corner(kPlayer).ring_offset;
-  const int shift = ring_index - corner(other).ring_offset;
-  return kEntrySquare + ((shift % kRingSquares) + kRingSquares) % kRingSquares;
+  const int shift = ringIndexOf(kOwnPlayer, landing) - board::cornerOf(other).entry_ring_index;
+  return kEntrySquare + (shift + board::kRingSquares) % board::kRingSquares;
 }
 
 std::optional<int> pieceAt(const Positions& snapshot, int player, int position) {
@@ -39,8 +36,8 @@ std::optional<int> pieceAt(const Positions& snapshot, int player, int position) 
 // Other players in ascending order, A to D; on a player's entry square its
 // pieces back from a lap (45) come after those that just entered (5).
 std::optional<Hit> findCapture(const Positions& snapshot, int landing) {
-  for (int other = 1; other <= kPlayers; ++other) {
-    if (other == kPlayer) continue;
+  for (int other = 1; other <= kPlayerCount; ++other) {
+    if (other == kOwnPlayer) continue;
     const int position = positionFor(other, landing);
     if (auto letter = pieceAt(snapshot, other, position)) return Hit{other, *letter};
     if (position == kEntrySquare) {
@@ -57,19 +54,19 @@ void resolveLanding() {
   Positions snapshot;
   std::copy(std::begin(game.piecePosition), std::end(game.piecePosition), snapshot.begin());
 
-  const int letter = letterIndex(game.chosenPiece.str());
-  const int landing = game.diceValue + snapshot[pieceIndex(kPlayer, letter)];
+  const int letter = chosenLetter(game.chosenPiece.str());
+  const int landing = game.diceValue + snapshot[pieceIndex(kOwnPlayer, letter)];
   if (!onRing(landing)) return;
 
   const std::optional<Hit> hit = findCapture(snapshot, landing);
   if (!hit) return;
 
   game.piecePosition[pieceIndex(hit->player, hit->letter)] = 0;
-  game.captureFlag = kCaptureMark;
+  game.captureFlag = kPieceCaptured;
   const Point square = squareOf(landing);
   erasePiece(square.x, square.y);
-  const Point home = corner(hit->player).start_spot[hit->letter];
+  const Point home = board::cornerOf(hit->player).start_spots[hit->letter];
   drawPiece(home.x, home.y, playerColour(hit->player), letterOf(hit->letter));
 }
 
-}  // namespace pp
+}  // namespace pp::inline HOPPER_NAMESPACE

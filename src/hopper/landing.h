@@ -2,10 +2,12 @@
 // there goes back to its start spot.
 #pragma once
 
-namespace pp {
+#include "hopper/players.h"
+
+namespace pp::inline HOPPER_NAMESPACE {
 
 // Works from chosenPiece, diceValue and the positions before the move;
 // changes nothing of the moving piece.
 void resolveLanding();
 
-}  // namespace pp
+}  // namespace pp::inline HOPPER_NAMESPACE

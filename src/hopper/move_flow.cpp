@@ -6,7 +6,7 @@
 #include "runtime/runtime.h"
 #include "shared/piece.h"
 
-namespace pp {
+namespace pp::inline HOPPER_NAMESPACE {
 namespace {
 
 void movePiece(int letter) {
@@ -36,10 +36,10 @@ void runHopper() {
   setScreenMode(ScreenMode::Graphics);
   if (checkChoice()) {
     resolveLanding();
-    movePiece(letterIndex(record().chosenPiece.str()));
+    movePiece(chosenLetter(record().chosenPiece.str()));
   }
-  record().returnFlag = -1;
+  record().returnFlag = kMoveReturned;
   chainTo("PAWNS");
 }
 
-}  // namespace pp
+}  // namespace pp::inline HOPPER_NAMESPACE

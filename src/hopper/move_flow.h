@@ -2,8 +2,10 @@
 // to the hand-over back to the main program.
 #pragma once
 
-namespace pp {
+#include "hopper/players.h"
+
+namespace pp::inline HOPPER_NAMESPACE {
 
 void runHopper();
 
-}  // namespace pp
+}  // namespace pp::inline HOPPER_NAMESPACE

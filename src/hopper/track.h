@@ -7,19 +7,15 @@
 
 #include "hopper/players.h"
 
-namespace pp {
-
-// Track positions of the own path.
-inline constexpr int kStartArea = 0;
-inline constexpr int kEntrySquare = 5;
-inline constexpr int kEntryAfterLap = 45;
-inline constexpr int kLastLaneSquareIn = 49;
-inline constexpr int kFirstHomeSlot = 50;
-inline constexpr int kLastHomeSlot = 53;
+namespace pp::inline HOPPER_NAMESPACE {
 
 bool onRing(int position);
 // A position a piece can stand at: the start area, 2 to 45 or a home slot.
 bool isStandingPosition(int position);
+
+// The ring index of `player`'s ring position 5 to 45: the same index is the
+// same square for every player.
+int ringIndexOf(int player, int position);
 
 // The centre of the square of an own position 2 to 53.
 Point squareOf(int position);
@@ -39,8 +35,7 @@ HomeArrival enterHome();
 int ownColour();
 std::int16_t& ownPosition(int letter);
 
-// 0 to 3 for exactly "A" to "D", else -1.
-int letterIndex(std::string_view text);
-char letterOf(int letter);
+// The letter index 0 to 3 that a choice of exactly "A" to "D" names, else -1.
+int chosenLetter(std::string_view choice);
 
-}  // namespace pp
+}  // namespace pp::inline HOPPER_NAMESPACE

@@ -21,8 +21,6 @@ constexpr int kBrown = 6;
 constexpr int kLightGrey = 7;
 constexpr int kWhite = 15;
 
-constexpr char kPieceLetters[] = {'A', 'B', 'C', 'D'};
-
 // Its left and right sides come out two pixels thick.
 void drawDoubleBox(const Rect& box, int colour) {
   drawBox(box.x1, box.y1, box.x2, box.y2, colour);
@@ -92,11 +90,12 @@ void drawBoardSide(const board::BoardSide& side) {
     drawGridPart(part);
   }
   const int colour = playerColour(side.player);
-  for (const Rect& square : side.lane_squares) {
-    drawDoubleBox(square, colour);
+  for (const board::Square& square : board::cornerOf(side.player).lane) {
+    drawDoubleBox(square.box, colour);
   }
-  for (const Rect& square : side.ring_squares) {
-    drawDoubleBox(square, colour);
+  for (int k = 0; k < board::kSideSquares; ++k) {
+    const int ring_index = (side.first_ring_index + k) % board::kRingSquares;
+    drawDoubleBox(board::kRing[ring_index].box, colour);
   }
 }
 
@@ -115,8 +114,8 @@ void drawStartArea(const board::StartArea& start) {
   fillRect(start.rim, kBrown);
   fillRect(start.interior, 0);
   for (int letter = 0; letter < 4; ++letter) {
-    const board::Point& spot = start.start_spots[letter];
-    drawPiece(spot.x, spot.y, colour, kPieceLetters[letter]);
+    const board::Point& spot = board::cornerOf(start.player).start_spots[letter];
+    drawPiece(spot.x, spot.y, colour, letterOf(letter));
   }
 }
 
@@ -131,7 +130,7 @@ void drawDiceBox() {
 
 }  // namespace
 
-void drawBoard(int speed_a, int speed_b) {
+void drawBoard(int speed_a_passes, int speed_b_passes) {
   setScreenMode(ScreenMode::Graphics);
   clearScreen();
   drawSidePanelFrames();
@@ -153,7 +152,7 @@ void drawBoard(int speed_a, int speed_b) {
   floodFill(board::kInteriorFillStart.x, board::kInteriorFillStart.y, kGreen, kBrown);
   drawDiceBox();
   // Only to show two dice on the fresh board: the values are dropped.
-  shakeDice(speed_a, speed_b);
+  shakeDice(speed_a_passes, speed_b_passes);
 }
 
 }  // namespace pp

@@ -1,22 +1,14 @@
-// The board's geometry: every cell grid, square, home area and start area
-// that drawBoard puts on the screen, in drawing order. The move programs
-// place pieces at the centres of these squares and spots.
+// How drawBoard puts the board on the screen, in drawing order: the cell
+// grids, and the parts round the squares and spots of the board's geometry.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
 
+#include "shared/board_geometry.h"
+
 namespace pp::board {
-
-struct Point {
-  int x, y;
-};
-
-// Corners inclusive.
-struct Rect {
-  int x1, y1, x2, y2;
-};
 
 enum class GridStroke : std::uint8_t {
   Line,            // (x1, y1)-(x2, y2)
@@ -29,15 +21,15 @@ struct GridPart {
   Rect at;
 };
 
-// A player's home lane and the side of the ring that holds its entry square.
-// Squares are given as the first box of their double box.
+// A player's home lane and the side of the ring that holds its entry square:
+// the ten ring squares from first_ring_index on, in the player's colour.
 struct BoardSide {
   int player;
   std::span<const GridPart> lane_grid;
   std::span<const GridPart> ring_grid;
-  std::array<Rect, 4> lane_squares;   // in drawing order
-  std::array<Rect, 10> ring_squares;  // left to right, or top to bottom
+  int first_ring_index;
 };
+inline constexpr int kSideSquares = 10;
 
 struct HomeArea {
   int player;
@@ -47,11 +39,11 @@ struct HomeArea {
   std::array<int, 2> inner_lines_x;  // over the frame's full height
 };
 
+// Round the player's start spots.
 struct StartArea {
   int player;
-  Rect rim;                          // filled brown
-  Rect interior;                     // filled black
-  std::array<Point, 4> start_spots;  // pieces A, B, C, D
+  Rect rim;       // filled brown
+  Rect interior;  // filled black
 };
 
 // All three tables run in drawing order: players 1, 3, 2, 4.

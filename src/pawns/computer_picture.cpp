@@ -4,6 +4,7 @@
 
 #include "pawns/text_window.h"
 #include "runtime/runtime.h"
+#include "shared/text.h"
 
 namespace pp {
 namespace {
@@ -28,50 +29,56 @@ std::string blocks(int count) {
 // The monitor's case: a blue-backed frame of blocks, with buttons below the
 // screen and the stand under it.
 void drawMonitorCase() {
-  printAt(2, 26, kGrey, kBlue, blocks(31));
+  printAt(2, 26, {kGrey, kBlue}, blocks(31));
   for (int row = 3; row <= 11; ++row) {
-    printAt(row, 26, kGrey, kBlue, blocks(2));
-    printAt(row, 55, kGrey, kBlue, blocks(2));
+    printAt(row, 26, {kGrey, kBlue}, blocks(2));
+    printAt(row, 55, {kGrey, kBlue}, blocks(2));
   }
-  printAt(12, 26, kGrey, kBlue, blocks(31));
-  printAt(12, 48, 0, kGrey, kButtons);
-  printAt(13, 37, kGrey, kBlue, blocks(9));
-  printAt(14, 32, kGrey, kBlue, blocks(19));
+  printAt(12, 26, {kGrey, kBlue}, blocks(31));
+  printAt(12, 48, {0, kGrey}, kButtons);
+  printAt(13, 37, {kGrey, kBlue}, blocks(9));
+  printAt(14, 32, {kGrey, kBlue}, blocks(19));
 }
 
 void drawMonitorScreen(const MonitorText& monitor) {
-  for (int row = 3; row <= 11; ++row) printAt(row, 28, kGrey, 0, std::string(27, kLightShade));
-  drawTextWindow(4, 30, 23, 8, 0, 0, 0, 0, 2, 0, 0);
-  for (int line = 0; line < 5; ++line) printAt(5 + line, 32, kWhite, kRed, monitor[line]);
+  for (int row = 3; row <= 11; ++row) printAt(row, 28, {kGrey, 0}, std::string(27, kLightShade));
+  drawTextWindow({.top = 4,
+                  .left = 30,
+                  .width = 23,
+                  .height = 8,
+                  .foreground = 0,
+                  .background = 0,
+                  .border_style = kDoubleLineBorder});
+  for (int line = 0; line < 5; ++line) printAt(5 + line, 32, {kWhite, kRed}, monitor[line]);
 }
 
 void drawSystemUnit() {
-  drawTextWindow(16, 16, 52, 8, kRed, kGrey, 0, 0, 1, 0, 0);
-  printAt(17, 18, kRed, 0, blocks(4));
-  printAt(17, 19, 0, kRed, "PC");
-  printAt(21, 18, 0, kGrey, std::string(34, kTripleBar));
+  drawTextWindow({.top = 16,
+                  .left = 16,
+                  .width = 52,
+                  .height = 8,
+                  .foreground = kRed,
+                  .background = kGrey,
+                  .border_style = kSingleLineBorder});
+  printAt(17, 18, {kRed, 0}, blocks(4));
+  printAt(17, 19, {0, kRed}, "PC");
+  printAt(21, 18, {0, kGrey}, std::string(34, kTripleBar));
 }
 
 void drawDiskDrive() {
-  drawTextWindow(17, 53, 13, 6, kWhite, 0, 0, 0, 1, 0, 0);
-  printAt(18, 55, kRed, 0, kDriveSlot);
-  printAt(20, 55, kRed, 0, kDriveSlot);
-  printAt(18, 54, kBlinkingGreen, 0, kLight);
+  drawTextWindow({.top = 17,
+                  .left = 53,
+                  .width = 13,
+                  .height = 6,
+                  .foreground = kWhite,
+                  .background = 0,
+                  .border_style = kSingleLineBorder});
+  printAt(18, 55, {kRed, 0}, kDriveSlot);
+  printAt(20, 55, {kRed, 0}, kDriveSlot);
+  printAt(18, 54, {kBlinkingGreen, 0}, kLight);
 }
 
 }  // namespace
-
-void printAt(int row, int column, int foreground, int background, std::string_view text) {
-  locate(row, column);
-  setColor(foreground, background);
-  printText(text);
-}
-
-void printInlineAt(int row, int column, int foreground, int background, std::string_view text) {
-  locate(row, column);
-  setColor(foreground, background);
-  printInline(text);
-}
 
 void drawComputerPicture(const MonitorText& monitor) {
   setScreenMode(ScreenMode::Text);
@@ -81,7 +88,7 @@ void drawComputerPicture(const MonitorText& monitor) {
   drawMonitorScreen(monitor);
   drawSystemUnit();
   drawDiskDrive();
-  printInlineAt(24, 36, kGrey, 0, "(SPACE BAR)");
+  printInlineAt(24, 36, {kGrey, 0}, "(SPACE BAR)");
 }
 
 }  // namespace pp

@@ -15,9 +15,4 @@ inline constexpr int kMonitorTextColumns = 19;
 // `monitor` on its screen and "(SPACE BAR)" below it.
 void drawComputerPicture(const MonitorText& monitor);
 
-// Helpers shared by the text-mode screens: colours, then the text at (row,
-// column). printAt ends the line (rows 1 to 23 only); printInlineAt does not.
-void printAt(int row, int column, int foreground, int background, std::string_view text);
-void printInlineAt(int row, int column, int foreground, int background, std::string_view text);
-
 }  // namespace pp

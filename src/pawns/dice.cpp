@@ -85,9 +85,9 @@ void rollDice(int& first, int& second) {
   drawFace(kSecondFace, second);
 }
 
-DiceRoll shakeDice(int speed_a, int speed_b) {
+DiceRoll shakeDice(int speed_a_passes, int speed_b_passes) {
   showShakingLabel();
-  shakeSound(speed_a, speed_b);
+  shakeSound(speed_a_passes, speed_b_passes);
   rollSound();
   eraseShakingLabel();
   DiceRoll roll{};

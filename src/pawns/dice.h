@@ -1,3 +1,4 @@
+// Shaking, rolling and drawing the two dice in the board's dice box.
 #pragma once
 
 namespace pp {
@@ -7,7 +8,8 @@ struct DiceRoll {
   int second;
 };
 
-DiceRoll shakeDice(int speed_a, int speed_b);
+// The shake waits are in busy-wait passes (the dice-shake speed).
+DiceRoll shakeDice(int speed_a_passes, int speed_b_passes);
 void rollDice(int& first, int& second);
 
 }  // namespace pp

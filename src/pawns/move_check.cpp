@@ -1,14 +1,9 @@
 #include "pawns/move_check.h"
 
+#include "runtime/record_codes.h"
 #include "runtime/runtime.h"
 
 namespace pp {
-namespace {
-
-constexpr int kEntrySquare = 5;
-constexpr int kLastTarget = 49;
-
-}  // namespace
 
 bool checkMoveAvailable() {
   const GameRecord& game = record();
@@ -16,7 +11,7 @@ bool checkMoveAvailable() {
   for (int letter = 0; letter < 4; ++letter) {
     const int position = game.piecePosition[pieceIndex(game.currentPlayer, letter)];
     if (position < kEntrySquare) return true;
-    if (game.diceValue + position <= kLastTarget) any_in_reach = true;
+    if (game.diceValue + position <= kLastLaneSquareIn) any_in_reach = true;
   }
   return any_in_reach;
 }

@@ -6,6 +6,7 @@
 #include "pawns/computer_picture.h"
 #include "pawns/text_window.h"
 #include "runtime/runtime.h"
+#include "shared/text.h"
 
 namespace pp {
 namespace {
@@ -88,15 +89,15 @@ void screenTone() {
 
 void printPage(const auto& page) {
   for (const PageLine& line : page) {
-    printAt(line.row, kPageColumn, line.foreground, kPageBackground, line.text);
+    printAt(line.row, kPageColumn, {line.foreground, kPageBackground}, line.text);
   }
 }
 
 void showTitleName() {
-  for (int row = 4; row <= 10; ++row) printAt(row, 30, 7, 7, std::string(23, '\xDB'));
-  printAt(6, 32, 0, 7, "   PAWNS-PARADE   ");
-  printAt(8, 32, 4, 7, "  VERSION EGA 1.0  ");
-  printInlineAt(24, 22, 7, 0, "(S = START NOW          I = INFORMATION)");
+  for (int row = 4; row <= 10; ++row) printAt(row, 30, {7, 7}, std::string(23, '\xDB'));
+  printAt(6, 32, {0, 7}, "   PAWNS-PARADE   ");
+  printAt(8, 32, {4, 7}, "  VERSION EGA 1.0  ");
+  printInlineAt(24, 22, {7, 0}, "(S = START NOW          I = INFORMATION)");
 }
 
 }  // namespace
@@ -112,9 +113,15 @@ void showSharingScreen() {
   // Black, as the title screen leaves it, whatever colour was set before.
   setColor(7, 0);
   clearScreen();
-  drawTextWindow(4, 6, 70, 20, 0, 7, 0, 0, 2, 0, 0);
+  drawTextWindow({.top = 4,
+                  .left = 6,
+                  .width = 70,
+                  .height = 20,
+                  .foreground = 0,
+                  .background = 7,
+                  .border_style = kDoubleLineBorder});
   printPage(kSharingPage);
-  printAt(21, 34, 4, 7, "(HIT SPACE BAR)");
+  printAt(21, 34, {4, 7}, "(HIT SPACE BAR)");
   screenTone();
   waitKey();
 }
@@ -122,9 +129,15 @@ void showSharingScreen() {
 void showInformationScreen() {
   setColor(0, 0);
   clearScreen();
-  drawTextWindow(4, 6, 70, 18, 0, 7, 1, 7, 2, 0, 0);
+  drawTextWindow({.top = 4,
+                  .left = 6,
+                  .width = 70,
+                  .height = 18,
+                  .foreground = 0,
+                  .background = 7,
+                  .border_style = kDoubleLineBorder});
   printPage(kInformationPage);
-  printAt(23, 33, 7, 0, "(HIT SPACE BAR)");
+  printAt(23, 33, {7, 0}, "(HIT SPACE BAR)");
   screenTone();
   waitKey();
 }

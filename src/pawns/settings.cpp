@@ -16,7 +16,7 @@ struct SpeedChoice {
   DiceSpeed speed;
 };
 
-// speedB is always one and a half times speedA.
+// In busy-wait passes; speedB is always one and a half times speedA.
 constexpr std::array<SpeedChoice, 7> kSpeedChoices{{
     {'A', {100, 150}},
     {'B', {200, 300}},

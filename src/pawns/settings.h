@@ -5,14 +5,16 @@
 
 namespace pp {
 
-// The two busy-wait counts of the dice shake (speedA, speedB).
+// The two waits of the dice shake (speedA, speedB), in passes of the
+// busy-wait's real-number counter: each chirp waits speedA after its first
+// tone and speedB after its second.
 struct DiceSpeed {
-  int speed_a;
-  int speed_b;
+  int speed_a_passes;
+  int speed_b_passes;
   bool operator==(const DiceSpeed&) const = default;
 };
 
-// The shake delays in force for this run of the program.
+// The shake waits in force for this run of the program.
 DiceSpeed& diceSpeed();
 
 // The speed of a choice "A" (fastest) to "G" (slowest); nullopt for any other.

@@ -21,15 +21,15 @@ void captureSound() {
   busyWait(75000, Counter::Integer32);
 }
 
-void shakeSound(int first_delay, int second_delay) {
+void shakeSound(int speed_a_passes, int speed_b_passes) {
   if (!soundIsOn()) {
     return;
   }
   for (int chirp = 0; chirp < 4; ++chirp) {
     playTone(13000, 1);
-    busyWait(first_delay, Counter::Real);
+    busyWait(speed_a_passes, Counter::Real);
     playTone(15000, 2);
-    busyWait(second_delay, Counter::Real);
+    busyWait(speed_b_passes, Counter::Real);
   }
 }
 

@@ -12,7 +12,7 @@
 namespace pp {
 namespace {
 
-constexpr long kLargestDelay = 32767;
+constexpr long kMostWaitPasses = 32767;
 // How much of a damaged file the report quotes.
 constexpr std::size_t kQuotedBytes = 40;
 
@@ -79,12 +79,12 @@ bool holdsBinary(const std::string& content) {
   return false;
 }
 
-long readDelay(TextFile& file, std::string_view which) {
+long readWaitPasses(TextFile& file, std::string_view which) {
   const std::optional<long> number = readNumber(file);
   if (!number) {
     stopDamaged(file, "the " + std::string(which) + " number is missing or is no whole number");
   }
-  if (*number < 0 || *number > kLargestDelay) {
+  if (*number < 0 || *number > kMostWaitPasses) {
     stopDamaged(file, "the " + std::string(which) + " number " + std::to_string(*number) +
                           " is outside 0 to 32767");
   }
@@ -94,12 +94,12 @@ long readDelay(TextFile& file, std::string_view which) {
 DiceSpeed parseSpeedFile(TextFile& file) {
   if (file.content.empty() || onlyBlanksFrom(file.content, 0)) stopDamaged(file, "it is empty");
   if (holdsBinary(file.content)) stopDamaged(file, "it holds binary data, not text");
-  const long speed_a = readDelay(file, "first");
-  const long speed_b = readDelay(file, "second");
+  const long speed_a_passes = readWaitPasses(file, "first");
+  const long speed_b_passes = readWaitPasses(file, "second");
   if (!onlyBlanksFrom(file.content, file.position)) {
     stopDamaged(file, "there is more in it than two numbers");
   }
-  return {static_cast<int>(speed_a), static_cast<int>(speed_b)};
+  return {static_cast<int>(speed_a_passes), static_cast<int>(speed_b_passes)};
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ void readSpeedFile() {
 void writeSpeedFile(DiceSpeed speed) {
   std::optional<TextFile> file = openFile(kSpeedFileName, FileMode::Write);
   if (file) {
-    writeNumbers(*file, speed.speed_a, speed.speed_b);
+    writeNumbers(*file, speed.speed_a_passes, speed.speed_b_passes);
     if (closeFile(*file)) return;
   }
   const int error = errno;

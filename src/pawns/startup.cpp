@@ -12,17 +12,15 @@
 #include "pawns/speed_file.h"
 #include "pawns/turn.h"
 #include "pawns/winning.h"
+#include "runtime/record_codes.h"
 #include "runtime/runtime.h"
 #include "shared/panel.h"
 
 namespace pp {
 namespace {
 
-constexpr int kMoveReturned = -1;
-constexpr int kPieceCaptured = 99;
-
 void drawFreshBoard() {
-  drawBoard(diceSpeed().speed_a, diceSpeed().speed_b);
+  drawBoard(diceSpeed().speed_a_passes, diceSpeed().speed_b_passes);
 }
 
 // The title prompt takes "S" or "I"; any other key only sounds the warning.
@@ -59,7 +57,7 @@ void showTitleScreens() {
 void runPawns() {
   readSpeedFile();
   GameRecord& game = record();
-  if (game.winnerCode > 10) {
+  if (isWonGame(game.winnerCode)) {
     // The menu returns with a new game set up: it is played on a fresh board,
     // with no title screens and no second question for the number of players.
     congratulate();

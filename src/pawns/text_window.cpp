@@ -15,7 +15,7 @@ constexpr Border kDoubleLine = {'\xC9', '\xBB', '\xC8', '\xBC', '\xCD', '\xBA'};
 constexpr Border kSingleLine = {'\xDA', '\xBF', '\xC0', '\xD9', '\xC4', '\xB3'};
 
 const Border& borderFor(int border_style) {
-  return border_style == 2 ? kDoubleLine : kSingleLine;
+  return border_style == kDoubleLineBorder ? kDoubleLine : kSingleLine;
 }
 
 // The shadow's character, or an empty text when the shade kind has none.
@@ -45,9 +45,8 @@ void drawShadow(int top, int left, int width, int height, int shade_kind) {
 
 }  // namespace
 
-void drawTextWindow(int top, int left, int width, int height, int foreground, int background,
-                    int shadow_foreground, int shadow_background, int border_style, int shadow_flag,
-                    int shade_kind) {
+void drawTextWindow(const TextWindow& window) {
+  const auto& [top, left, width, height, foreground, background, border_style, shadow] = window;
   // A window needs both borders side by side and at least one row.
   if (width < 2 || height < 2) return;
   const Border& border = borderFor(border_style);
@@ -67,9 +66,9 @@ void drawTextWindow(int top, int left, int width, int height, int foreground, in
   printInline(border.bottom_left + std::string(inner_width, border.horizontal) +
               border.bottom_right);
 
-  if (shadow_flag != 0) {
-    setColor(shadow_foreground, shadow_background);
-    drawShadow(top, left, width, height, shade_kind);
+  if (shadow.shown) {
+    setColor(shadow.foreground, shadow.background);
+    drawShadow(top, left, width, height, shadow.shade_kind);
   }
 }
 

@@ -1,9 +1,34 @@
+// The framed windows that the text-mode screens are built from.
 #pragma once
 
 namespace pp {
 
-void drawTextWindow(int top, int left, int width, int height, int foreground, int background,
-                    int shadow_foreground, int shadow_background, int border_style, int shadow_flag,
-                    int shade_kind);
+inline constexpr int kSingleLineBorder = 1;
+inline constexpr int kDoubleLineBorder = 2;  // any other style is single line
+
+// Two columns down the right of the window and one row along its bottom.
+struct WindowShadow {
+  bool shown = false;
+  int foreground = 0;
+  int background = 0;
+  int shade_kind = 0;  // 1 to 4: characters 178, 177, 176, 219; any other: none
+};
+
+struct TextWindow {
+  int top = 1;    // row of the top border
+  int left = 1;   // column of the left border
+  int width = 0;  // columns, both borders included
+  // Rows plus one: the window covers rows top to top + height - 2 and its
+  // shadow reaches row top + height - 1.
+  int height = 0;
+  int foreground = 0;
+  int background = 0;
+  int border_style = kSingleLineBorder;
+  WindowShadow shadow = {};
+};
+
+// The border in the window's colours round an interior of blank cells, then
+// the shadow when it is shown.
+void drawTextWindow(const TextWindow& window);
 
 }  // namespace pp

@@ -44,7 +44,7 @@ void waitForShake() {
 void shakeNewDice() {
   // Removes the dice of the previous shake.
   fillBox(377, 90, 455, 108, 0);
-  const DiceRoll roll = shakeDice(diceSpeed().speed_a, diceSpeed().speed_b);
+  const DiceRoll roll = shakeDice(diceSpeed().speed_a_passes, diceSpeed().speed_b_passes);
   record().diceValue = static_cast<std::int16_t>(roll.first + roll.second);
 }
 

@@ -5,6 +5,7 @@
 #include "pawns/dialogue.h"
 #include "pawns/main_menu.h"
 #include "pawns/turn.h"
+#include "runtime/record_codes.h"
 #include "runtime/runtime.h"
 #include "shared/colours.h"
 #include "shared/panel.h"
@@ -22,7 +23,7 @@ constexpr double kToneLengthFactor = 300.0;
 // The player of an exact winnerCode, or 0 for any other value.
 int winnerOf(int winner_code) {
   for (int player = 1; player <= 4; ++player) {
-    if (winner_code == 11 * player) return player;
+    if (winner_code == winnerCodeOf(player)) return player;
   }
   return 0;
 }

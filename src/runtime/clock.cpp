@@ -1,38 +1,5 @@
-#include <time.h>
-
-#include <cerrno>
-
+// The empty counting loops the programs wait with, as waits on the console's clock.
 #include "runtime/internal.h"
-#ifdef __EMSCRIPTEN__
-#include "runtime/web_console.h"
-#endif
-
-namespace pp::detail {
-
-// Real time sleeps on the monotonic clock; virtual time only moves the
-// console's clock forward, so a test run repeats exactly and takes no time.
-std::int64_t nowMicros() {
-  if (seg().virtual_time) return seg().virtual_now_us.load();
-  return monotonicMicros();
-}
-
-void sleepUntilMicros(std::int64_t when_us) {
-  if (seg().virtual_time) {
-    std::int64_t now = seg().virtual_now_us.load();
-    while (now < when_us && !seg().virtual_now_us.compare_exchange_weak(now, when_us)) {
-    }
-    return;
-  }
-#ifdef __EMSCRIPTEN__
-  web::sleepUntilMicros(when_us);
-#else
-  const timespec until{static_cast<time_t>(when_us / 1000000), (when_us % 1000000) * 1000L};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-  }
-#endif
-}
-
-}  // namespace pp::detail
 
 namespace pp {
 
@@ -43,10 +10,11 @@ namespace pp {
 constexpr std::int64_t kRealPass_ns = 500000;
 constexpr std::int64_t kInteger32Pass_ns = 10000;
 
-void busyWait(long n, Counter counter) {
-  if (n <= 0) return;
+void busyWait(long passes, Counter counter) {
+  if (passes <= 0) return;
   const std::int64_t pass_ns = counter == Counter::Real ? kRealPass_ns : kInteger32Pass_ns;
-  detail::sleepUntilMicros(detail::nowMicros() + n * pass_ns / 1000);
+  const Backend& console = detail::backend();
+  console.sleep_until_us(console.now_us() + passes * pass_ns / 1000);
 }
 
 }  // namespace pp

@@ -1,20 +1,27 @@
-// What the run-time's own files share: the attached segment and the seams of
-// the running process.
+// What the run-time's own files share: the attached segment, its backend and
+// the process side of waiting and stopping.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "runtime/backend.h"
 #include "runtime/segment.h"
 
 namespace pp::detail {
 
 Segment& seg();
-// In-process test use: waits and ends throw ProgramStop.
-bool inProcess();
+const Backend& backend();
 
-// The clock seam: real time in the window, virtual time in the test console.
-std::int64_t nowMicros();
-void sleepUntilMicros(std::int64_t when_us);
+// A program in a process of its own: waits on the key signal, announced to
+// the console; a stop execs the next program or ends the chain.
+void waitForKeySignal(std::uint32_t seen);
+[[noreturn]] void stopProcess(const ProgramStop& stop);
+
+// The steps of a stop every console shares: the report to standard error,
+// into the segment and onto the screen; the end of the chain made known.
+void reportError(const std::string& report);
+void markChainEnded(int status);
 
 // Marks the picture as changed for the host.
 inline void touchVideo() {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "runtime/internal.h"
-#include "runtime/program.h"
 
 namespace pp {
 namespace {
@@ -32,6 +31,18 @@ void announceWaiting(bool waiting) {
 
 }  // namespace
 
+namespace detail {
+
+void waitForKeySignal(std::uint32_t seen) {
+  announceWaiting(true);
+  futexWait(seg().key_signal, seen);
+  // The flag goes down before the key is taken, so the console never sees
+  // "waiting" with an empty queue while a key is being handled.
+  announceWaiting(false);
+}
+
+}  // namespace detail
+
 std::string pollKey() {
   std::string key;
   takeKey(key);
@@ -44,12 +55,7 @@ std::string waitKey() {
   for (;;) {
     const std::uint32_t seen = s.key_signal.load();
     if (takeKey(key)) return key;
-    if (detail::inProcess()) throw ProgramStop{ProgramStop::Kind::NoKeyQueued, {}, {}};
-    announceWaiting(true);
-    futexWait(s.key_signal, seen);
-    // The flag goes down before the key is taken, so the console never sees
-    // "waiting" with an empty queue while a key is being handled.
-    announceWaiting(false);
+    detail::backend().wait_for_key(seen);
   }
 }
 

@@ -1,7 +1,6 @@
 #include "runtime/program.h"
 
 #include <limits.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,16 +12,13 @@
 #include <string>
 
 #include "runtime/internal.h"
-#ifdef __EMSCRIPTEN__
-#include "runtime/web_console.h"
-#endif
 
 namespace pp {
 namespace {
 
 Segment* g_segment = nullptr;
-bool g_in_process = false;
-int g_fd = -1;
+const Backend* g_backend = &kRealConsole;
+int g_fd = -1;  // the console's descriptor, handed on at each exec
 
 constexpr std::array<const char*, 5> kPrograms = {"PAWNS", "HOPPER1", "HOPPER2", "HOPPER3",
                                                   "HOPPER4"};
@@ -52,24 +48,17 @@ std::string ownFolder() {
   return text.substr(0, text.rfind('/'));
 }
 
-// A sibling of the running program, or, once installed, the move programs'
-// folder seen from pawns and the other way round. Never PATH, never a shell.
-std::string findProgram(const std::string& name) {
-  const std::string folder = ownFolder();
-  const std::string candidates[] = {folder + "/" + name,
-                                    folder + "/" PP_LIBEXEC_FROM_BIN "/" + name,
-                                    folder + "/" PP_BIN_FROM_LIBEXEC "/" + name};
-  for (const std::string& candidate : candidates)
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  return candidates[0];
-}
-
 void recordProgramStart(std::string_view name) {
   Segment& s = *g_segment;
   const std::uint32_t n = s.chain_length.load();
   ProgramName& entry = s.chain_log[n % Segment::kChainLogSize];
   std::snprintf(entry.text, sizeof entry.text, "%.*s", static_cast<int>(name.size()), name.data());
   s.chain_length.store(n + 1);
+}
+
+[[noreturn]] void stopProgram(const ProgramStop& stop) {
+  g_backend->stop(stop);
+  std::abort();  // a backend that lets a stopped program go on is broken
 }
 
 void holdIfAsked() {
@@ -83,17 +72,9 @@ void holdIfAsked() {
 }
 
 [[noreturn]] void finishChain(int status) {
-  Segment& s = *g_segment;
-  s.chain_status = status;
-  s.chain_ended.store(1);
-  s.state_signal.fetch_add(1);
-  futexWakeAll(s.state_signal);
+  detail::markChainEnded(status);
   std::fflush(stdout);
-#ifdef __EMSCRIPTEN__
-  web::endChain(status);
-#else
   std::_Exit(status);
-#endif
 }
 
 void paintReport(std::string_view report) {
@@ -120,14 +101,66 @@ namespace detail {
 Segment& seg() {
   return *g_segment;
 }
-bool inProcess() {
-  return g_in_process;
+const Backend& backend() {
+  return *g_backend;
+}
+
+void markChainEnded(int status) {
+  Segment& s = *g_segment;
+  s.chain_status = status;
+  s.chain_ended.store(1);
+  s.state_signal.fetch_add(1);
+  futexWakeAll(s.state_signal);
+}
+
+void reportError(const std::string& report) {
+  std::fprintf(stderr, "pawns: %s\n", report.c_str());
+  std::snprintf(g_segment->error_report, sizeof g_segment->error_report, "%s", report.c_str());
+  paintReport(report);
+}
+
+[[noreturn]] void stopProcess(const ProgramStop& stop) {
+  switch (stop.kind) {
+    case ProgramStop::Kind::ChainTo: {
+      const std::string path = programPath(lower(stop.next_program));
+      execOnConsole(g_fd, path);
+      stopWithError("cannot start " + stop.next_program + " (" + path +
+                    "): " + std::strerror(errno));
+    }
+    case ProgramStop::Kind::Error:
+      reportError(stop.report);
+      finishChain(1);
+    case ProgramStop::Kind::End:
+    case ProgramStop::Kind::NoKeyQueued:  // a process waits for its key instead
+      break;
+  }
+  finishChain(0);
 }
 
 }  // namespace detail
 
 GameRecord& record() {
   return g_segment->game;
+}
+
+// A sibling of the running program, or, once installed, the libexec folder
+// seen from bin and the other way round.
+std::string programPath(const std::string& file_name) {
+  const std::string folder = ownFolder();
+  const std::string candidates[] = {folder + "/" + file_name,
+                                    folder + "/" PP_LIBEXEC_FROM_BIN "/" + file_name,
+                                    folder + "/" PP_BIN_FROM_LIBEXEC "/" + file_name};
+  for (const std::string& candidate : candidates)
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  return candidates[0];
+}
+
+void execOnConsole(int fd, const std::string& path) {
+  std::fflush(stdout);
+  const std::string fd_text = std::to_string(fd);
+  setenv(kConsoleFdVariable, fd_text.c_str(), 1);
+  char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  execv(path.c_str(), argv);
 }
 
 int inheritedConsole() {
@@ -139,59 +172,47 @@ int inheritedConsole() {
   // A stray variable naming some other descriptor is no console.
   Segment* segment = mapSegment(static_cast<int>(fd));
   if (segment == nullptr) return -1;
-  munmap(segment, sizeof(Segment));
+  unmapSegment(segment);
   return static_cast<int>(fd);
 }
 
-int runProgram(int fd, std::string_view name, ProgramBody body) {
-  const std::string program = lower(std::string(name));
-  g_segment = fd >= 0 ? mapSegment(fd) : nullptr;
-  if (g_segment == nullptr) {
-    std::fprintf(stderr, "%s: this program is started by pawns, not by hand. Run pawns to play.\n",
-                 program.c_str());
-    return 2;
-  }
-  g_fd = fd;
+int runAttached(Segment& segment, const Backend& backend, std::string_view name, ProgramBody body) {
+  g_segment = &segment;
+  g_backend = &backend;
   recordProgramStart(upper(name));
   holdIfAsked();
   body();
   endProgram();
 }
 
+int runProgram(int fd, std::string_view name, ProgramBody body) {
+  Segment* segment = fd >= 0 ? mapSegment(fd) : nullptr;
+  if (segment == nullptr) {
+    std::fprintf(stderr, "%s: this program is started by pawns, not by hand. Run pawns to play.\n",
+                 lower(std::string(name)).c_str());
+    return 2;
+  }
+  g_fd = fd;
+  return runAttached(*segment, programBackend(*segment), name, body);
+}
+
 void attachInProcess(Segment* segment) {
   g_segment = segment;
-  g_in_process = segment != nullptr;
+  g_backend = segment != nullptr ? &kInProcess : &kRealConsole;
 }
 
 void chainTo(std::string_view program) {
   const std::string name = upper(program);
   if (!isKnownProgram(name)) stopWithError("cannot hand over to \"" + name + "\": no such program");
-  if (g_in_process) throw ProgramStop{ProgramStop::Kind::ChainTo, name, {}};
-#ifdef __EMSCRIPTEN__
-  web::handOver(name);
-#endif
-  const std::string path = findProgram(lower(name));
-  std::fflush(stdout);
-  const std::string fd_text = std::to_string(g_fd);
-  setenv(kConsoleFdVariable, fd_text.c_str(), 1);
-  char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
-  execv(path.c_str(), argv);
-  stopWithError("cannot start " + name + " (" + path + "): " + std::strerror(errno));
+  stopProgram(ProgramStop{ProgramStop::Kind::ChainTo, name, {}});
 }
 
 void endProgram() {
-  if (g_in_process) throw ProgramStop{ProgramStop::Kind::End, {}, {}};
-  finishChain(0);
+  stopProgram(ProgramStop{ProgramStop::Kind::End, {}, {}});
 }
 
 void stopWithError(std::string_view report) {
-  if (g_in_process) throw ProgramStop{ProgramStop::Kind::Error, {}, std::string(report)};
-  std::fprintf(stderr, "pawns: %.*s\n", static_cast<int>(report.size()), report.data());
-  Segment& s = *g_segment;
-  std::snprintf(s.error_report, sizeof s.error_report, "%.*s", static_cast<int>(report.size()),
-                report.data());
-  paintReport(report);
-  finishChain(1);
+  stopProgram(ProgramStop{ProgramStop::Kind::Error, {}, std::string(report)});
 }
 
 }  // namespace pp

@@ -1,6 +1,7 @@
 // Start-up and end of one program of the chain.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "runtime/segment.h"
@@ -16,6 +17,14 @@ int inheritedConsole();
 // chain, runs the body and ends the chain when the body returns. A program
 // started without a console (fd -1) says that `pawns` starts it and returns 2.
 int runProgram(int fd, std::string_view name, ProgramBody body);
+
+// The path of an executable of the game by its file name ("hopper2",
+// "pawns-console"): beside the running program, or across the installed bin
+// and libexec folders. Never PATH, never a shell.
+std::string programPath(const std::string& file_name);
+// Execs the program at `path` with the console `fd` handed on; returns only
+// when the exec failed (errno says why).
+void execOnConsole(int fd, const std::string& path);
 
 // Unit tests: run the services of this process against `segment`. Waiting for
 // a key with none queued, a hand-over and the end of the program then throw

@@ -1,10 +1,6 @@
-// Random numbers. Reseeding mixes the time of day with the high-resolution
-// clock and a counter kept in the console, so two reseeds within one clock
-// tick still give independent draws; in the test console the seed comes from
-// the test.
-#include <sys/time.h>
-#include <unistd.h>
-
+// Random numbers. Reseeding mixes the console's seed (the clocks, or the
+// test's seed) with a counter kept in the console, so two reseeds still give
+// independent draws.
 #include "runtime/internal.h"
 
 namespace pp {
@@ -28,18 +24,7 @@ double randomFraction() {
 void reseedFromClock() {
   Segment& s = detail::seg();
   std::uint64_t mix = s.reseed_count.fetch_add(1) + 1;
-  mix = splitMix(mix);
-  // A console that fixes the seed (the test console, a test page) repeats
-  // every draw; seed 0 means the clock.
-  if (s.virtual_time || s.random_seed != 0) {
-    mix ^= s.random_seed;
-  } else {
-    timeval day{};
-    gettimeofday(&day, nullptr);
-    mix ^= static_cast<std::uint64_t>(day.tv_sec) * 1000000 + day.tv_usec;
-    mix ^= static_cast<std::uint64_t>(monotonicMicros()) << 17;
-    mix ^= static_cast<std::uint64_t>(getpid()) << 40;
-  }
+  mix = splitMix(mix) ^ detail::backend().seed();
   g_state = splitMix(mix);
 }
 

@@ -63,8 +63,8 @@ double randomFraction();  // uniform in [0, 1)
 void reseedFromClock();
 
 enum class Counter { Real, Integer32 };
-// n passes of an empty counting loop: sleeps, never spins.
-void busyWait(long n, Counter counter = Counter::Real);
+// Passes of an empty counting loop: sleeps, never spins.
+void busyWait(long passes, Counter counter = Counter::Real);
 
 // One sequential text file in the current directory.
 enum class FileMode { Read, Write };

@@ -50,6 +50,10 @@ Segment* mapSegment(int fd) {
   return segment;
 }
 
+void unmapSegment(Segment* segment) {
+  munmap(segment, sizeof(Segment));
+}
+
 void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t seen, int timeout_ms) {
   timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
   syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT, seen,

@@ -9,10 +9,6 @@ namespace {
 
 using detail::seg;
 
-// In real time a tone is queued this long before the tones ahead of it end,
-// so the audio callback finds it in time and plays it without a gap.
-constexpr std::int64_t kQueueLead_us = 30000;
-
 void queueForAudio(const ToneEvent& tone) {
   Segment& s = seg();
   const std::uint32_t tail = s.tone_tail.load(std::memory_order_relaxed);
@@ -34,10 +30,11 @@ void playTone(double frequency_hz, double duration_ticks) {
   Segment& s = seg();
   const auto duration_us = static_cast<std::int64_t>(
       std::llround(std::max(0.0, duration_ticks) / kTicksPerSecond * 1e6));
+  const Backend& console = detail::backend();
   const std::int64_t busy_until = s.speaker_busy_until_us.load();
-  const std::int64_t lead = s.virtual_time ? 0 : kQueueLead_us;
-  if (busy_until - lead > detail::nowMicros()) detail::sleepUntilMicros(busy_until - lead);
-  const ToneEvent tone{frequency_hz, duration_ticks, std::max(detail::nowMicros(), busy_until)};
+  const std::int64_t queue_at = busy_until - console.tone_lead_us;
+  if (queue_at > console.now_us()) console.sleep_until_us(queue_at);
+  const ToneEvent tone{frequency_hz, duration_ticks, std::max(console.now_us(), busy_until)};
   queueForAudio(tone);
   logTone(tone);
   s.speaker_busy_until_us.store(tone.start_us + duration_us);

@@ -3,6 +3,11 @@
 
 namespace pp {
 
+// The letter 'A' to 'D' of letter index 0 to 3.
+constexpr char letterOf(int letter) {
+  return static_cast<char>('A' + letter);
+}
+
 // letter 'A' to 'D'.
 void drawPiece(int x, int y, int colour, char letter);
 void erasePiece(int x, int y);

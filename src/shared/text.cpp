@@ -6,10 +6,16 @@
 
 namespace pp {
 
-void printAt(int row, int column, int colour, std::string_view text) {
+void printAt(int row, int column, TextColours colours, std::string_view text) {
   locate(row, column);
-  setColor(colour, 0);
+  setColor(colours.foreground, colours.background);
   printText(text);
+}
+
+void printInlineAt(int row, int column, TextColours colours, std::string_view text) {
+  locate(row, column);
+  setColor(colours.foreground, colours.background);
+  printInline(text);
 }
 
 std::string upperCased(std::string_view text) {

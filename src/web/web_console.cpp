@@ -1,17 +1,17 @@
-// The run-time's ties to the page: the segment lives in this instance's
-// memory (the page copies it from one instance to the next at a hand-over),
-// waits hand control back to the browser, and a hand-over or the end of the
-// chain leaves the instance for good, as an exec or an exit would.
-#include "runtime/web_console.h"
+// The run-time's console in a web page. The segment lives in this instance's
+// memory (the page copies it from one instance to the next at a hand-over);
+// waiting for a key or the clock hands control back to the browser; a
+// hand-over or the end of the chain leaves the instance for good, as an exec
+// or an exit would.
+#include "web/web_console.h"
 
 #include <emscripten.h>
 
 #include <cmath>
-#include <new>
 #include <string>
 
-#include "runtime/segment.h"
-#include "web/web_segment.h"
+#include "runtime/backend.h"
+#include "runtime/internal.h"
 
 namespace pp {
 namespace {
@@ -27,14 +27,56 @@ EM_JS(void, pp_js_wait_signal, (std::uint32_t * word, std::uint32_t seen, int ti
       function(wakeUp) { Module["ppConsole"].waitSignal(word, seen, timeout_ms, wakeUp); });
 });
 EM_JS(void, pp_js_signal, (std::uint32_t * word), { Module["ppConsole"].signal(word); });
+// Both throw out of the instance; the page carries on.
 EM_JS(void, pp_js_hand_over, (const char* name),
       { Module["ppConsole"].handOver(UTF8ToString(name)); });
 EM_JS(void, pp_js_end_chain, (int status), { Module["ppConsole"].endChain(status); });
+
+void sleepInBrowser(std::int64_t when_us) {
+  const std::int64_t wait_us = when_us - monotonicMicros();
+  if (wait_us > 0) pp_js_sleep(static_cast<double>(wait_us) / 1000);
+}
+
+// A page that fixes the seed (a test) repeats every draw.
+std::uint64_t pageSeed() {
+  const std::uint64_t fixed = detail::seg().random_seed;
+  return fixed != 0 ? fixed : kRealConsole.seed();
+}
+
+[[noreturn]] void stopInPage(const ProgramStop& stop) {
+  switch (stop.kind) {
+    case ProgramStop::Kind::ChainTo:
+      web::handOver(stop.next_program);
+    case ProgramStop::Kind::Error:
+      detail::reportError(stop.report);
+      detail::markChainEnded(1);
+      web::endChain(1);
+    case ProgramStop::Kind::End:
+    case ProgramStop::Kind::NoKeyQueued:
+      break;
+  }
+  detail::markChainEnded(0);
+  web::endChain(0);
+}
+
+// The audio callback runs on the page's thread every 21 ms.
+constexpr std::int64_t kQueueLead_us = 30000;
+
+const Backend kPageConsole{monotonicMicros, sleepInBrowser,           pageSeed,
+                           kQueueLead_us,   detail::waitForKeySignal, stopInPage};
+// A test page's virtual time, as on the test console.
+const Backend kPageVirtualConsole{kTestConsole.now_us,      kTestConsole.sleep_until_us,
+                                  kTestConsole.seed,        0,
+                                  detail::waitForKeySignal, stopInPage};
 
 }  // namespace
 
 Segment* instanceSegment() {
   return reinterpret_cast<Segment*>(g_storage);
+}
+
+const Backend& programBackend(const Segment& segment) {
+  return segment.virtual_time ? kPageVirtualConsole : kPageConsole;
 }
 
 int createSegment(bool virtual_time, std::uint64_t seed, std::string* error) {
@@ -45,6 +87,8 @@ Segment* mapSegment(int fd) {
   if (fd != kInstanceSegment || !isConsoleSegment(*instanceSegment())) return nullptr;
   return instanceSegment();
 }
+
+void unmapSegment(Segment*) {}
 
 void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t seen, int timeout_ms) {
   pp_js_wait_signal(reinterpret_cast<std::uint32_t*>(&word), seen, timeout_ms);
@@ -59,11 +103,6 @@ std::int64_t monotonicMicros() {
 }
 
 namespace web {
-
-void sleepUntilMicros(std::int64_t when_us) {
-  const std::int64_t wait_us = when_us - monotonicMicros();
-  if (wait_us > 0) pp_js_sleep(static_cast<double>(wait_us) / 1000);
-}
 
 void handOver(std::string_view program) {
   const std::string name(program);

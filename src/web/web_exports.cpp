@@ -2,6 +2,7 @@
 // a program on it, push keys, read the picture and the tones, and (in the
 // page's own instance) fill the speaker's samples.
 #include <emscripten.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,33 +12,33 @@
 #include "console/letterbox.h"
 #include "console/render.h"
 #include "console/speaker_wave.h"
-#include "pawns/startup.h"
 #include "runtime/cp437.h"
-#include "runtime/program.h"
-#include "runtime/web_console.h"
-#include "web/web_segment.h"
+#include "web/web_console.h"
+
+// Each program's own main (src/programs), renamed for the one module.
+int pp_pawns_main(int argc, char** argv);
+int pp_hopper1_main();
+int pp_hopper2_main();
+int pp_hopper3_main();
+int pp_hopper4_main();
 
 namespace pp {
-
-// The move program of each player (see hopper_variant.h).
-void runHopperOfPlayer1();
-void runHopperOfPlayer2();
-void runHopperOfPlayer3();
-void runHopperOfPlayer4();
-
 namespace {
+
+int startPawns() {
+  char name[] = "pawns";
+  char* argv[] = {name, nullptr};
+  return pp_pawns_main(1, argv);
+}
 
 struct ProgramEntry {
   const char* name;
-  ProgramBody body;
+  int (*main)();
 };
 
 const ProgramEntry kPrograms[] = {
-    {"PAWNS", runPawns},
-    {"HOPPER1", runHopperOfPlayer1},
-    {"HOPPER2", runHopperOfPlayer2},
-    {"HOPPER3", runHopperOfPlayer3},
-    {"HOPPER4", runHopperOfPlayer4},
+    {"PAWNS", startPawns},        {"HOPPER1", pp_hopper1_main}, {"HOPPER2", pp_hopper2_main},
+    {"HOPPER3", pp_hopper3_main}, {"HOPPER4", pp_hopper4_main},
 };
 
 Rgba g_picture[kGraphicsWidth * kTextRows * kTextGlyphHeight];
@@ -89,13 +90,14 @@ EMSCRIPTEN_KEEPALIVE const char* pp_web_create_segment(int virtual_time, double 
   return nullptr;
 }
 
-// Starts a program by its hand-over name on the segment the page copied in.
-// It leaves through a hand-over or the end of the chain; a return to the page
-// only means that it waits.
+// Starts a program by its hand-over name from its main, on the segment the
+// page copied in and handed on as an exec hands on the descriptor. It leaves
+// through a hand-over or the end of the chain; a return to the page only
+// means that it waits.
 EMSCRIPTEN_KEEPALIVE void pp_web_run(const char* name) {
+  setenv(kConsoleFdVariable, std::to_string(kInstanceSegment).c_str(), 1);
   for (const ProgramEntry& entry : kPrograms)
-    if (std::string_view(entry.name) == name)
-      web::endChain(runProgram(kInstanceSegment, entry.name, entry.body));
+    if (std::string_view(entry.name) == name) web::endChain(entry.main());
   web::endChain(2);
 }
 

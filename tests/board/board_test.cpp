@@ -10,6 +10,7 @@
 #include "picture.h"
 #include "runtime/runtime.h"
 #include "shared/piece.h"
+#include "support/board_points.h"
 
 namespace pp {
 namespace {
@@ -30,50 +31,10 @@ using picture::snapshot;
 using picture::unchangedSince;
 using picture::walk;
 
-struct Point {
-  int x, y;
-};
-
-// Square centres where the move programs put pieces: the ring by ring index,
-// then each player's home lane squares 1 to 4 and home slots 1 to 4.
-const std::vector<Point> kRingCentres{
-    {535, 179}, {495, 179}, {455, 179}, {415, 179}, {375, 179}, {335, 179}, {295, 179}, {255, 179},
-    {215, 179}, {215, 163}, {215, 147}, {215, 131}, {215, 115}, {215, 99},  {215, 83},  {215, 67},
-    {215, 51},  {215, 35},  {215, 19},  {255, 19},  {295, 19},  {335, 19},  {375, 19},  {415, 19},
-    {455, 19},  {495, 19},  {535, 19},  {575, 19},  {616, 19},  {616, 35},  {616, 51},  {616, 67},
-    {616, 83},  {616, 99},  {616, 115}, {616, 131}, {616, 147}, {616, 163}, {616, 179}, {575, 179},
-};
-
-struct PlayerPlaces {
-  int player;
-  int colour;
-  std::vector<Point> lane;
-  std::vector<Point> home_slots;
-  std::vector<Point> start_spots;  // A to D
-};
-
-const std::vector<PlayerPlaces> kPlayers{
-    {1,
-     14,
-     {{535, 115}, {535, 131}, {535, 147}, {535, 163}},
-     {{517, 82}, {551, 82}, {517, 97}, {551, 97}},
-     {{574, 133}, {574, 143}, {574, 153}, {574, 163}}},
-    {2,
-     10,
-     {{295, 83}, {295, 67}, {295, 51}, {295, 35}},
-     {{315, 116}, {278, 116}, {315, 101}, {278, 101}},
-     {{255, 65}, {255, 55}, {255, 45}, {255, 35}}},
-    {3,
-     9,
-     {{375, 147}, {335, 147}, {295, 147}, {255, 147}},
-     {{455, 139}, {455, 154}, {417, 139}, {417, 154}},
-     {{330, 163}, {305, 163}, {280, 163}, {255, 163}}},
-    {4,
-     13,
-     {{455, 51}, {495, 51}, {535, 51}, {575, 51}},
-     {{375, 58}, {375, 44}, {412, 58}, {412, 44}},
-     {{499, 35}, {524, 35}, {549, 35}, {574, 35}}},
-};
+using Point = test::Spot;
+using test::kPlayerPoints;
+using test::PlayerPoints;
+using test::ringSquare;
 
 int ringColour(int ring_index) {
   if (ring_index <= 8 || ring_index == 39) return 14;
@@ -116,13 +77,13 @@ class DrawnBoard : public picture::ScreenTest {
 
 TEST_F(DrawnBoard, RingSquaresAreOutlinedInTheColourOfTheirSide) {
   for (int ring_index = 0; ring_index < 40; ++ring_index) {
-    EXPECT_TRUE(outlinedSquare(tc, kRingCentres[ring_index], ringColour(ring_index)))
+    EXPECT_TRUE(outlinedSquare(tc, ringSquare(ring_index), ringColour(ring_index)))
         << "ring index " << ring_index;
   }
 }
 
 TEST_F(DrawnBoard, HomeLaneSquaresAreOutlinedInTheirPlayersColour) {
-  for (const PlayerPlaces& places : kPlayers) {
+  for (const PlayerPoints& places : kPlayerPoints) {
     for (const Point& centre : places.lane)
       EXPECT_TRUE(outlinedSquare(tc, centre, places.colour)) << "player " << places.player;
   }
@@ -131,8 +92,8 @@ TEST_F(DrawnBoard, HomeLaneSquaresAreOutlinedInTheirPlayersColour) {
 // From a home slot outward: black, the frame (with its inner line at left and
 // right), a black gap, the brown rim.
 TEST_F(DrawnBoard, HomeAreasHaveBlackInteriorFrameAndBrownRim) {
-  for (const PlayerPlaces& places : kPlayers) {
-    for (const Point& slot : places.home_slots) {
+  for (const PlayerPoints& places : kPlayerPoints) {
+    for (const Point& slot : places.slot) {
       for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
         const std::vector<ColourRun> runs = walk(tc, slot.x, slot.y, dx, dy, kBrown);
         const bool ok = runs.size() == 4 && runs[0].colour == kBlack &&
@@ -159,9 +120,9 @@ TEST_F(DrawnBoard, HomeAreaInnerLinesRunTheFramesFullHeight) {
 }
 
 TEST_F(DrawnBoard, EveryPieceStandsAtItsStartSpot) {
-  for (const PlayerPlaces& places : kPlayers) {
+  for (const PlayerPoints& places : kPlayerPoints) {
     for (int letter = 0; letter < 4; ++letter) {
-      const Point& spot = places.start_spots[letter];
+      const Point& spot = places.start[letter];
       EXPECT_TRUE(showsPiece(tc, spot.x, spot.y, places.colour, kLetters[letter]));
     }
   }
@@ -169,7 +130,7 @@ TEST_F(DrawnBoard, EveryPieceStandsAtItsStartSpot) {
   for (const board::StartArea& start : board::kStartAreas) {
     const board::Rect& inside = start.interior;
     const Area area{inside.x1, inside.y1, inside.x2, inside.y2};
-    const int colour = kPlayers[start.player - 1].colour;
+    const int colour = kPlayerPoints[start.player - 1].colour;
     EXPECT_EQ(countColour(tc, area, kBlack) + countColour(tc, area, colour),
               (inside.x2 - inside.x1 + 1) * (inside.y2 - inside.y1 + 1))
         << "player " << start.player;
@@ -186,16 +147,15 @@ TEST_F(DrawnBoard, GreenFillsTheFreeInteriorOnly) {
   for (const Point& p : free_interior)
     EXPECT_EQ(tc.pixel(p.x, p.y), kGreen) << "(" << p.x << ", " << p.y << ")";
 
-  for (const board::BoardSide& side : board::kBoardSides) {
-    for (const auto* squares : {&side.ring_squares[0], &side.lane_squares[0]}) {
-      const int count = squares == &side.ring_squares[0] ? 10 : 4;
-      for (int k = 0; k < count; ++k) {
-        const board::Rect& r = squares[k];
-        // The square with the black gap round it, up to the brown grid.
-        EXPECT_EQ(countColour(tc, {r.x1 - 2, r.y1 - 1, r.x2 + 2, r.y2 + 1}, kGreen), 0)
-            << "player " << side.player << " square " << k;
-      }
-    }
+  // Each square with the black gap round it, up to the brown grid.
+  const auto noGreenRound = [&](const board::Rect& r) {
+    return countColour(tc, {r.x1 - 2, r.y1 - 1, r.x2 + 2, r.y2 + 1}, kGreen) == 0;
+  };
+  for (int ring_index = 0; ring_index < board::kRingSquares; ++ring_index)
+    EXPECT_TRUE(noGreenRound(board::kRing[ring_index].box)) << "ring index " << ring_index;
+  for (int player = 1; player <= 4; ++player) {
+    for (const board::Square& square : board::cornerOf(player).lane)
+      EXPECT_TRUE(noGreenRound(square.box)) << "player " << player << " lane";
   }
   for (const board::HomeArea& home : board::kHomeAreas) {
     const board::Rect& r = home.rim;
@@ -345,8 +305,8 @@ TEST(BoardDrawing, PiecesEraseCleanlyFromEverySquareAndSpot) {
   tc.attachHere();
   record().soundOff = -1;
   drawBoard(100, 150);
-  for (const PlayerPlaces& places : kPlayers)
-    for (const Point& spot : places.start_spots) erasePiece(spot.x, spot.y);
+  for (const PlayerPoints& places : kPlayerPoints)
+    for (const Point& spot : places.start) erasePiece(spot.x, spot.y);
   for (const board::StartArea& start : board::kStartAreas) {
     const board::Rect& r = start.interior;
     EXPECT_EQ(countColour(tc, {r.x1, r.y1, r.x2, r.y2}, kBlack),
@@ -356,9 +316,9 @@ TEST(BoardDrawing, PiecesEraseCleanlyFromEverySquareAndSpot) {
 
   std::vector<std::pair<Point, int>> places;
   for (int ring_index = 0; ring_index < 40; ++ring_index)
-    places.push_back({kRingCentres[ring_index], ringColour(ring_index)});
-  for (const PlayerPlaces& player : kPlayers) {
-    for (const auto* points : {&player.lane, &player.home_slots, &player.start_spots})
+    places.push_back({ringSquare(ring_index), ringColour(ring_index)});
+  for (const PlayerPoints& player : kPlayerPoints) {
+    for (const auto* points : {&player.lane, &player.slot, &player.start})
       for (const Point& p : *points) places.push_back({p, player.colour});
   }
   for (const auto& [p, colour] : places) {

@@ -126,17 +126,17 @@ TEST_F(SoundTest, CaptureSoundEndsWithItsLongPause) {
   EXPECT_GT(tc.now_us(), played.back().start_us + 100000);
 }
 
-// Which pause of a chirp each delay lengthens: the first one follows the
+// Which pause of a chirp each wait lengthens: the first one follows the
 // 13000 Hz tone, the second one follows the 15000 Hz tone.
 TEST_F(SoundTest, ShakeDelaysActBetweenTheirTones) {
   struct Case {
-    int first_delay, second_delay;
+    int speed_a_passes, speed_b_passes;
     bool longer_after_high, longer_after_higher;
   };
   for (const auto& [first, second, after_13000, after_15000] :
        {Case{0, 0, false, false}, Case{1050, 0, true, false}, Case{0, 1050, false, true},
         Case{1050, 1050, true, true}}) {
-    SCOPED_TRACE("delays " + std::to_string(first) + ", " + std::to_string(second));
+    SCOPED_TRACE("passes " + std::to_string(first) + ", " + std::to_string(second));
     tc.clearTones();
     const std::int64_t start_us = tc.now_us();
     shakeSound(first, second);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "board_points.h"
 #include "console/test_console.h"
+#include "support/board_points.h"
 
 namespace pp::test {
 

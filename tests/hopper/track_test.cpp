@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "board_points.h"
+#include "support/board_points.h"
 
 namespace pp {
 namespace {
@@ -37,13 +37,13 @@ constexpr SquareCase kSquares[] = {
 
 TEST(Track, SquaresOfTheEdgePositions) {
   for (const auto& [player, position, square] : kSquares) {
-    if (player != kPlayer) continue;
+    if (player != kOwnPlayer) continue;
     EXPECT_EQ(spotOf(squareOf(position)), square) << "position " << position;
   }
 }
 
 TEST(Track, OneLapVisitsEveryRingSquareOnceFromTheEntrySquare) {
-  const int offset = pointsOf(kPlayer).ring_offset;
+  const int offset = pointsOf(kOwnPlayer).ring_offset;
   for (int position = 5; position <= 44; ++position) {
     EXPECT_EQ(spotOf(squareOf(position)), ringSquare((position - 5 + offset) % 40))
         << "position " << position;
@@ -53,7 +53,7 @@ TEST(Track, OneLapVisitsEveryRingSquareOnceFromTheEntrySquare) {
 
 TEST(Track, StartSpotsByLetter) {
   for (int letter = 0; letter < 4; ++letter) {
-    EXPECT_EQ(spotOf(startSpot(letter)), pointsOf(kPlayer).start[letter]) << "letter " << letter;
+    EXPECT_EQ(spotOf(startSpot(letter)), pointsOf(kOwnPlayer).start[letter]) << "letter " << letter;
   }
 }
 

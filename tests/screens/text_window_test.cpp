@@ -38,7 +38,20 @@ std::vector<CellRun> window(int top, int left, int width, int rows, int fg, int 
   return runs;
 }
 
-class TextWindow : public ::testing::Test {
+// A double-line window at row 5, column 10, white on blue, with its shadow
+// dark grey on cyan.
+TextWindow shadowed(int width, int height, int shade_kind) {
+  return {.top = 5,
+          .left = 10,
+          .width = width,
+          .height = height,
+          .foreground = 15,
+          .background = 1,
+          .border_style = 2,
+          .shadow = {.shown = true, .foreground = 8, .background = 3, .shade_kind = shade_kind}};
+}
+
+class TextWindowDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
     tc.attachHere();
@@ -57,7 +70,7 @@ class TextWindow : public ::testing::Test {
   TestConsole tc;
 };
 
-TEST_F(TextWindow, BorderStyleTwoIsDoubleLineAnyOtherSingle) {
+TEST_F(TextWindowDrawing, BorderStyleTwoIsDoubleLineAnyOtherSingle) {
   const struct {
     int border_style;
     const Frame& frame;
@@ -67,12 +80,19 @@ TEST_F(TextWindow, BorderStyleTwoIsDoubleLineAnyOtherSingle) {
     blank();
     // The information screen's window: rows 4 to 20, columns 6 to 75, no
     // shadow although shadow colours are given.
-    drawTextWindow(4, 6, 70, 18, 0, 7, 1, 7, border_style, 0, 0);
+    drawTextWindow({.top = 4,
+                    .left = 6,
+                    .width = 70,
+                    .height = 18,
+                    .foreground = 0,
+                    .background = 7,
+                    .border_style = border_style,
+                    .shadow = {.shown = false, .foreground = 1, .background = 7}});
     EXPECT_TRUE(showsScreen(tc, expected(window(4, 6, 70, 17, 0, 7, frame))));
   }
 }
 
-TEST_F(TextWindow, BottomBorderCoversTheLastInteriorRow) {
+TEST_F(TextWindowDrawing, BottomBorderCoversTheLastInteriorRow) {
   const struct {
     int height;
     int rows_drawn;
@@ -80,12 +100,18 @@ TEST_F(TextWindow, BottomBorderCoversTheLastInteriorRow) {
   for (const auto& [height, rows_drawn] : cases) {
     SCOPED_TRACE(height);
     blank();
-    drawTextWindow(10, 20, 5, height, 14, 1, 0, 0, 1, 0, 0);
+    drawTextWindow({.top = 10,
+                    .left = 20,
+                    .width = 5,
+                    .height = height,
+                    .foreground = 14,
+                    .background = 1,
+                    .border_style = 1});
     EXPECT_TRUE(showsScreen(tc, expected(window(10, 20, 5, rows_drawn, 14, 1, kSingle))));
   }
 }
 
-TEST_F(TextWindow, ShadowRightAndBelowInItsShadeAndColours) {
+TEST_F(TextWindowDrawing, ShadowRightAndBelowInItsShadeAndColours) {
   const struct {
     int shade_kind;
     char shade;
@@ -94,7 +120,7 @@ TEST_F(TextWindow, ShadowRightAndBelowInItsShadeAndColours) {
     SCOPED_TRACE(shade_kind);
     blank();
     // Window rows 5 to 9, columns 10 to 17.
-    drawTextWindow(5, 10, 8, 6, 15, 1, 8, 3, 2, 1, shade_kind);
+    drawTextWindow(shadowed(8, 6, shade_kind));
     std::vector<CellRun> runs = window(5, 10, 8, 5, 15, 1, kDouble);
     for (int row = 6; row <= 10; ++row) runs.push_back({row, 18, repeat(2, shade), 8, 3});
     runs.push_back({10, 12, repeat(7, shade), 8, 3});
@@ -102,22 +128,22 @@ TEST_F(TextWindow, ShadowRightAndBelowInItsShadeAndColours) {
   }
 }
 
-TEST_F(TextWindow, ShadeKindWithoutCharacterDrawsNoShadow) {
+TEST_F(TextWindowDrawing, ShadeKindWithoutCharacterDrawsNoShadow) {
   for (int shade_kind : {0, 5, -1}) {
     SCOPED_TRACE(shade_kind);
     blank();
-    drawTextWindow(5, 10, 8, 6, 15, 1, 8, 3, 2, 1, shade_kind);
+    drawTextWindow(shadowed(8, 6, shade_kind));
     EXPECT_TRUE(showsScreen(tc, expected(window(5, 10, 8, 5, 15, 1, kDouble))));
   }
 }
 
-TEST_F(TextWindow, TooSmallToHaveBothBordersDrawsNothing) {
+TEST_F(TextWindowDrawing, TooSmallToHaveBothBordersDrawsNothing) {
   const struct {
     int width, height;
   } cases[] = {{1, 6}, {0, 6}, {-40, 6}, {10, 1}, {10, 0}, {10, -7}};
   for (const auto& [width, height] : cases) {
     SCOPED_TRACE(::testing::Message() << width << " x " << height);
-    drawTextWindow(5, 10, width, height, 15, 1, 8, 3, 2, 1, 4);
+    drawTextWindow(shadowed(width, height, 4));
     EXPECT_TRUE(showsScreen(tc, expected({})));
   }
 }

@@ -1,10 +1,13 @@
-// The installed game: pawns in bin, the move programs in libexec, started
-// from a folder of its own.
+// The installed game: pawns in bin, the console and the move programs in
+// libexec, started from a folder of its own.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "support/scripted_player.h"
 #include "support/temp_folder.h"
@@ -12,24 +15,78 @@
 namespace pp {
 namespace {
 
-TEST(InstalledGame, PlaysAWholeGameFromAnyFolder) {
-  TempFolder prefix;
-  const std::string install = std::string(PP_CMAKE_COMMAND) + " --install " + PP_BUILD_DIR +
-                              " --prefix " + prefix.str() + " > /dev/null";
-  ASSERT_EQ(std::system(install.c_str()), 0);
-  EXPECT_TRUE(std::filesystem::exists(prefix.file("libexec/pawns-parade/hopper4")));
-  EXPECT_TRUE(std::filesystem::exists(prefix.file("share/applications/pawns-parade.desktop")));
+struct CommandResult {
+  int status;
+  std::string output;  // standard output and error
+};
+
+CommandResult runCommand(const std::string& command) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return {-1, {}};
+  std::string output;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+class InstalledGame : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    prefix_ = std::make_unique<TempFolder>();
+    const std::string install = std::string(PP_CMAKE_COMMAND) + " --install " + PP_BUILD_DIR +
+                                " --prefix " + prefix_->str() + " > /dev/null";
+    ASSERT_EQ(std::system(install.c_str()), 0);
+  }
+  static void TearDownTestSuite() { prefix_.reset(); }
+  static std::string installed(const std::string& file) { return prefix_->file(file); }
+
+  static std::unique_ptr<TempFolder> prefix_;
+};
+
+std::unique_ptr<TempFolder> InstalledGame::prefix_;
+
+TEST_F(InstalledGame, PlaysAWholeGameFromAnyFolder) {
+  EXPECT_TRUE(std::filesystem::exists(installed("libexec/pawns-parade/hopper4")));
+  EXPECT_TRUE(std::filesystem::exists(installed("share/applications/pawns-parade.desktop")));
 
   TempFolder game_folder;
   TestConsole console(8);
   PlayStyle style;
   style.players = 2;
   ScriptedPlayer player(console, style, 8);
-  console.startExecutable(prefix.file("bin/pawns"), game_folder.str());
+  console.startExecutable(installed("bin/pawns"), game_folder.str());
   ASSERT_TRUE(player.playToTheEnd()) << player.failure();
   const std::vector<std::string> chain = console.chain();
   EXPECT_NE(std::find(chain.begin(), chain.end(), "HOPPER2"), chain.end());
   EXPECT_TRUE(std::filesystem::exists(game_folder.file("SPEED.DAT")));
+}
+
+// Started by hand, pawns hands its options to the console host installed in
+// libexec, which answers them as pawns.
+TEST_F(InstalledGame, PawnsStartedByHandTakesTheWindowOptions) {
+  const std::string pawns =
+      "env -u " + std::string(kConsoleFdVariable) + " " + installed("bin/pawns");
+  const CommandResult version = runCommand(pawns + " --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output.rfind("pawns (PAWNS-PARADE) ", 0), 0u) << version.output;
+
+  const CommandResult wrong = runCommand(pawns + " --scale=9");
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_NE(wrong.output.find("pawns: --scale takes a whole number from 1 to 8"), std::string::npos)
+      << wrong.output;
+}
+
+// Only the console host draws in a window: a hand-over loads no SDL.
+TEST_F(InstalledGame, OnlyTheConsoleLinksTheWindowLibrary) {
+  for (const char* program :
+       {"bin/pawns", "libexec/pawns-parade/hopper1", "libexec/pawns-parade/hopper4"}) {
+    const CommandResult libraries = runCommand("ldd " + installed(program));
+    ASSERT_EQ(libraries.status, 0) << program;
+    EXPECT_EQ(libraries.output.find("SDL"), std::string::npos) << program << libraries.output;
+  }
+  const CommandResult host = runCommand("ldd " + installed("libexec/pawns-parade/pawns-console"));
+  EXPECT_NE(host.output.find("SDL2"), std::string::npos) << host.output;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Where the board shows each player's pieces, written down from the board's
-// layout on its own (not taken from the move programs), so the tests compare
-// the programs against it.
+// layout on its own (not taken from the programs), so the tests compare the
+// main program's board and the move programs against it.
 #pragma once
 
 #include <array>
@@ -14,39 +14,39 @@ struct Spot {
 };
 
 struct PlayerPoints {
+  int player;
   int colour;
   int ring_offset;
   std::array<Spot, 4> start;  // A to D
   std::array<Spot, 4> lane;   // lane square 1 (by the home area) to 4 (by the entry square)
   std::array<Spot, 4> slot;   // home positions 50 to 53
-  int winner_code;
 };
 
 inline const std::array<PlayerPoints, 4> kPlayerPoints = {{
-    {14,
+    {1,
+     14,
      0,
      {{{574, 133}, {574, 143}, {574, 153}, {574, 163}}},
      {{{535, 115}, {535, 131}, {535, 147}, {535, 163}}},
-     {{{517, 82}, {551, 82}, {517, 97}, {551, 97}}},
-     11},
-    {10,
+     {{{517, 82}, {551, 82}, {517, 97}, {551, 97}}}},
+    {2,
+     10,
      20,
      {{{255, 65}, {255, 55}, {255, 45}, {255, 35}}},
      {{{295, 83}, {295, 67}, {295, 51}, {295, 35}}},
-     {{{315, 116}, {278, 116}, {315, 101}, {278, 101}}},
-     22},
-    {9,
+     {{{315, 116}, {278, 116}, {315, 101}, {278, 101}}}},
+    {3,
+     9,
      10,
      {{{330, 163}, {305, 163}, {280, 163}, {255, 163}}},
      {{{375, 147}, {335, 147}, {295, 147}, {255, 147}}},
-     {{{455, 139}, {455, 154}, {417, 139}, {417, 154}}},
-     33},
-    {13,
+     {{{455, 139}, {455, 154}, {417, 139}, {417, 154}}}},
+    {4,
+     13,
      30,
      {{{499, 35}, {524, 35}, {549, 35}, {574, 35}}},
      {{{455, 51}, {495, 51}, {535, 51}, {575, 51}}},
-     {{{375, 58}, {375, 44}, {412, 58}, {412, 44}}},
-     44},
+     {{{375, 58}, {375, 44}, {412, 58}, {412, 44}}}},
 }};
 
 inline const PlayerPoints& pointsOf(int player) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr char kProgramName[] = {'H', 'O', 'P', 'P', 'E', 'R', '0' + pp::kPlayer, '\0'};
+constexpr char kProgramName[] = {'H', 'O', 'P', 'P', 'E', 'R', '0' + pp::kOwnPlayer, '\0'};
 
 }  // namespace
 

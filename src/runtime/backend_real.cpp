@@ -1,0 +1,42 @@
+// The real console: the monotonic clock, sleeping in the system, and a seed
+// from the time of day.
+#include <sys/time.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "runtime/backend.h"
+#include "runtime/internal.h"
+
+namespace pp {
+namespace {
+
+// The audio callback pulls tones every few milliseconds.
+constexpr std::int64_t kQueueLead_us = 30000;
+
+void sleepUntil(std::int64_t when_us) {
+  const timespec until{static_cast<time_t>(when_us / 1000000),
+                       static_cast<long>(when_us % 1000000 * 1000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}
+
+// Two reseeds within one tick of the day clock still differ by the
+// high-resolution clock.
+std::uint64_t seedFromClocks() {
+  timeval day{};
+  gettimeofday(&day, nullptr);
+  std::uint64_t seed = static_cast<std::uint64_t>(day.tv_sec) * 1000000 + day.tv_usec;
+  seed ^= static_cast<std::uint64_t>(monotonicMicros()) << 17;
+  seed ^= static_cast<std::uint64_t>(getpid()) << 40;
+  return seed;
+}
+
+}  // namespace
+
+const Backend kRealConsole{monotonicMicros,          sleepUntil,
+                           seedFromClocks,           kQueueLead_us,
+                           detail::waitForKeySignal, detail::stopProcess};
+
+}  // namespace pp
