@@ -156,7 +156,8 @@ int main(int argc, char** argv) {
   std::ifstream speed_file(game_folder.file("SPEED.DAT"), std::ios::binary);
   const std::string speed((std::istreambuf_iterator<char>(speed_file)),
                           std::istreambuf_iterator<char>());
-  manifest << "\n], \"speed_file\": " << jsonText(speed) << "}\n";
+  manifest << "\n], \"speed_file\": " << jsonText(speed)
+           << ", \"tones\": " << console.segment().tone_count.load() << "}\n";
   std::ofstream(out_folder + "/steps.json") << manifest.str();
   std::printf("%d steps\n", step);
   return 0;

@@ -99,9 +99,20 @@ async function newPage(storedSpeed, clock = 'virtual') {
   return { page, context, errors };
 }
 
-test('in real time, with its waits, the same game shows the same pictures', async () => {
+test('in real time, with its waits, the same game shows the same pictures and sounds its tones', async () => {
+  const expected = expectedSteps(gameFolder);
   const { page, context, errors } = await newPage(undefined, 'real');
-  await playSteps(page, gameFolder, expectedSteps(gameFolder).steps);
+  await playSteps(page, gameFolder, expected.steps);
+  // The speaker, started by the first key, takes every tone the programs
+  // played, across the hand-overs.
+  await page.waitForFunction((tones) => window.pawnsConsole.speaker().tones >= tones, expected.tones,
+    { timeout: 20000 });
+  assert.equal(await page.evaluate(() => window.pawnsConsole.speaker().tones), expected.tones);
+  // The page's own keys: the game never sees them.
+  await page.keyboard.press('F9');
+  assert.equal((await page.evaluate(() => window.pawnsConsole.speaker())).status, 'volume 15 %');
+  await page.keyboard.press('F8');
+  assert.equal((await page.evaluate(() => window.pawnsConsole.speaker())).status, 'sound muted');
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -27,7 +27,6 @@
   const forgetSpeed = document.getElementById('forget-speed');
   const statusLine = document.getElementById('status');
   const muteButton = document.getElementById('mute');
-  const volumeInput = document.getElementById('volume');
 
   // The native picture, its nearest-neighbour pass and the shown canvas.
   const native = document.createElement('canvas');
@@ -53,6 +52,7 @@
   const sound = loadSoundSettings();
   let audio = null;
   let firstPictureAt = null;
+  let tonesSounded = 0;
 
   class HandOver { constructor(program) { this.program = program; } }
   class ChainEnd { constructor(status) { this.status = status; } }
@@ -409,7 +409,6 @@
     if (storage()) storage().setItem(STORE_SOUND, sound.volume + ',' + (sound.muted ? 'muted' : 'on'));
     muteButton.setAttribute('aria-pressed', String(sound.muted));
     muteButton.textContent = sound.muted ? 'Sound on' : 'Mute';
-    volumeInput.value = String(sound.volume);
     statusLine.textContent = sound.muted ? 'sound muted' : 'volume ' + sound.volume + ' %';
   }
 
@@ -463,6 +462,7 @@
     const tone = m._pp_web_pop_tone();
     if (!tone) return 0;
     host.module.HEAPU8.set(m.HEAPU8.subarray(tone, tone + 24), into);
+    ++tonesSounded;
     return 1;
   }
 
@@ -572,12 +572,8 @@
 
   document.getElementById('fullscreen').addEventListener('click', () => { toggleFullscreen(); refocus(); });
   muteButton.addEventListener('click', () => { startSpeaker(); toggleMute(); refocus(); });
-  volumeInput.addEventListener('input', () => {
-    sound.volume = Number(volumeInput.value);
-    sound.muted = false;
-    saveSoundSettings();
-  });
-  volumeInput.addEventListener('change', refocus);
+  document.getElementById('volume-down').addEventListener('click', () => { startSpeaker(); changeVolume(-10); refocus(); });
+  document.getElementById('volume-up').addEventListener('click', () => { startSpeaker(); changeVolume(10); refocus(); });
   document.getElementById('play-again').addEventListener('click', () => startChain());
   forgetSpeed.addEventListener('click', () => {
     storage().removeItem(STORE_SPEED);
@@ -628,6 +624,11 @@
       present();
     },
     firstPictureAt() { return firstPictureAt; },
+    // Tones the speaker has taken from the programs, and its state.
+    speaker() {
+      return { tones: tonesSounded, running: audio !== null && audio.context.state === 'running',
+        status: statusLine.textContent };
+    },
   };
 
   // ---- start ---------------------------------------------------------------
