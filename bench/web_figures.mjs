@@ -81,9 +81,11 @@ async function webFigures(browser, server) {
     const context = await browser.newContext();
     const page = await context.newPage();
     const sentBefore = server.sent.bytes;
+    const requestsBefore = server.sent.requests.length;
     await page.goto(server.url);
     const title_ms = await titleShown(page);
-    visits.push({ title_ms, bytes: server.sent.bytes - sentBefore, context });
+    const requests = server.sent.requests.slice(requestsBefore);
+    visits.push({ title_ms, bytes: server.sent.bytes - sentBefore, requests, context });
     if (n < VISITS - 1) await context.close();
   }
   return visits;
@@ -138,7 +140,7 @@ try {
   const bytes = median(visits.map((v) => v.bytes));
   const title = visits.map((v) => v.title_ms);
   console.log(`first visit, gzip level 6: ${bytes} bytes (${(bytes / 1024).toFixed(0)} KiB; target: under ${TARGET_BYTES} bytes) ${bytes < TARGET_BYTES ? 'ok' : 'MISSED'}`);
-  for (const r of server.sent.requests.slice(-4)) console.log(`  ${r.name}: ${r.bytes} bytes`);
+  for (const r of last.requests) console.log(`  ${r.name}: ${r.bytes} bytes`);
   console.log(`navigation to the title picture: median ${median(title).toFixed(0)} ms, slowest ${Math.max(...title).toFixed(0)} ms of ${VISITS} fresh visits (target: under ${TARGET_TITLE_MS} ms) ${median(title) < TARGET_TITLE_MS ? 'ok' : 'MISSED'}`);
   console.log(`title (with blinking text) waiting for a key, ${IDLE_S} s: tab ${tab.toFixed(2)} % of one core (target: under ${TARGET_CPU_PERCENT} %) ${tab < TARGET_CPU_PERCENT ? 'ok' : 'MISSED'}; whole headless browser ${whole.toFixed(2)} %`);
   if (native)
