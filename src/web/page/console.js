@@ -13,9 +13,11 @@
   const FULL_VOLUME_AMPLITUDE = 0.4;
   const SPEAKER_REST_MS = 1000;
 
-  // ?seed=N fixes the random seed; &time=virtual runs the clock as the test
-  // console does. Both only for tests.
+  // ?scaling=integer shows whole multiples only, as the window's
+  // --integer-scaling. ?seed=N fixes the random seed; &time=virtual runs the
+  // clock as the test console does: both only for tests.
   const params = new URLSearchParams(location.search);
+  const integerScaling = params.get('scaling') === 'integer';
   const fixedSeed = params.has('seed') ? Number(params.get('seed')) : null;
   const virtualTime = params.get('time') === 'virtual';
 
@@ -306,7 +308,7 @@
     const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
     const height = Math.max(1, Math.round(canvas.clientHeight * ratio));
     const m = host.module;
-    const at = m._pp_web_place(native.width, native.height, width, height, 0) >> 2;
+    const at = m._pp_web_place(native.width, native.height, width, height, integerScaling ? 1 : 0) >> 2;
     const [x, y, w, h, pw, ph] = m.HEAP32.subarray(at, at + 6);
     return { ratio, width, height, x, y, w, h, pw, ph };
   }
