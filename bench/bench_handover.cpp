@@ -27,6 +27,7 @@
 
 #include "console/test_console.h"
 #include "runtime/record_codes.h"
+#include "support/scratch_home.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -124,6 +125,8 @@ void report(const char* what, double us, double bare_us) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The games keep their settings in a scratch home, not in the real one.
+  const pp::ScratchHome home;
   try {
     const std::string programs = argc > 1 ? argv[1] : pp::builtProgramsDir();
     pp::TempFolder folder;  // the game's SPEED.DAT

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "console/console_start.h"
+#include "console/host_display.h"
 #include "runtime/program.h"
 #include "runtime/runtime.h"
 
@@ -94,6 +95,8 @@ inline Subject startSubject(const char* self, Picture picture) {
   if (std::getenv("SDL_AUDIODRIVER") == nullptr) setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (std::getenv("DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr)
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // A measurement without a display is asked for: the host takes the driver.
+  setenv(pp::kWindowlessVariable, "1", 1);
   Subject subject;
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   subject.video_driver = driver != nullptr ? driver : "x11";

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/scratch_home.h"
 #include "support/scripted_player.h"
 #include "support/temp_folder.h"
 
@@ -66,6 +67,8 @@ long option(int argc, char** argv, const char* name, long fallback) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The games keep their settings in a scratch home, not in the real one.
+  const pp::ScratchHome home;
   const long games = option(argc, argv, "--games", 1000);
   const long jobs = option(argc, argv, "--jobs", std::max(1u, std::thread::hardware_concurrency()));
   const auto first_seed = static_cast<std::uint64_t>(option(argc, argv, "--seed", 1));

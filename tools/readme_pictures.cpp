@@ -7,6 +7,7 @@
 
 #include "console/png_writer.h"
 #include "console/render.h"
+#include "support/scratch_home.h"
 #include "support/scripted_player.h"
 #include "support/temp_folder.h"
 
@@ -26,6 +27,8 @@ bool writePicture(const pp::TestConsole& console, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The games keep their settings in a scratch home, not in the real one.
+  const pp::ScratchHome home;
   const std::string folder = argc > 1 ? argv[1] : "docs";
   pp::TempFolder game_folder;
   pp::TestConsole console(3);

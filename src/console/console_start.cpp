@@ -5,6 +5,7 @@
 
 #include "console/host_loop.h"
 #include "console/host_options.h"
+#include "console/start_gate.h"
 
 // Under LeakSanitizer: the D-Bus library SDL loads leaves a buffer allocated
 // at exit, which is none of ours.
@@ -27,12 +28,13 @@ int startConsole(int argc, char** argv, FirstProgram first) {
     std::fprintf(stderr, "pawns: %s\n", fd >= 0 ? "cannot map the console memory" : error.c_str());
     return 1;
   }
-  const pid_t program = startChain(fd, first);
+  StartGate gate;
+  const pid_t program = startChain(fd, first, gate);
   if (program < 0) {
     std::perror("pawns: fork");
     return 1;
   }
-  return runConsoleHost(*segment, program, parsed.options);
+  return runConsoleHost(*segment, program, gate, parsed.options);
 }
 
 }  // namespace pp

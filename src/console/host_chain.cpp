@@ -24,14 +24,16 @@ void endWithHost(pid_t host) {
 
 }  // namespace
 
-pid_t startChain(int fd, FirstProgram first) {
+pid_t startChain(int fd, FirstProgram first, StartGate& gate) {
   std::fflush(nullptr);
   const pid_t host = getpid();
   const pid_t program = fork();
   if (program == 0) {
     endWithHost(host);
+    gate.waitInChild();
     first(fd);
   }
+  gate.keepHostSide();
   return program;
 }
 

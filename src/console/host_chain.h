@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "console/start_gate.h"
 #include "runtime/segment.h"
 
 namespace pp {
@@ -14,9 +15,10 @@ namespace pp {
 // Runs in the forked child with the console descriptor; never returns.
 using FirstProgram = void (*)(int console_fd);
 
-// Forks the first program on the console `fd`; the child goes with the host.
-// Returns the child, or -1 when the fork failed.
-pid_t startChain(int fd, FirstProgram first);
+// Forks the first program on the console `fd`; the child goes with the host
+// and waits at `gate` before it starts. Returns the child, or -1 when the
+// fork failed.
+pid_t startChain(int fd, FirstProgram first, StartGate& gate);
 
 class HostChain {
  public:

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "console/host_audio.h"
 #include "console/host_chain.h"
+#include "console/host_display.h"
 #include "console/host_keys.h"
 #include "console/host_window.h"
 #include "console/png_writer.h"
@@ -28,10 +30,23 @@ constexpr int kRunningPoll_ms = 16;
 constexpr int kWaitingPoll_ms = 100;
 constexpr int kVolumeStep_percent = 10;
 
+// No window could be opened, and why.
+class NoWindow : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Only a driver that shows the game will do: the others would run it
+// unseen, waiting for keys that cannot come.
 class SdlVideo {
  public:
   SdlVideo() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlError("SDL_Init(SDL_INIT_VIDEO)");
+    catchWindowSystemErrors();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw NoWindow(noVideoReason(SDL_GetError()));
+    if (const std::optional<std::string> reason = windowlessReason()) {
+      SDL_Quit();
+      throw NoWindow(*reason);
+    }
   }
   ~SdlVideo() { SDL_Quit(); }
   SdlVideo(const SdlVideo&) = delete;
@@ -145,6 +160,10 @@ class ConsoleHost {
       if (waitForEvent(event, waitTimeout_ms(), driver_waits_)) {
         handle(event);
         while (SDL_PollEvent(&event)) handle(event);
+      }
+      if (const std::optional<std::string> trouble = windowSystemTrouble()) {
+        std::fprintf(stderr, "pawns: %s; the game ends.\n", trouble->c_str());
+        closeWindow();
       }
       if (finished_) return exit_status_;
       if (!showing_report_) checkProgram();
@@ -335,13 +354,15 @@ class ConsoleHost {
 
 }  // namespace
 
-int runConsoleHost(Segment& segment, pid_t program, const HostOptions& options) {
+int runConsoleHost(Segment& segment, pid_t program, StartGate& gate, const HostOptions& options) {
   HostChain chain(segment, program);
   try {
     ConsoleHost host(segment, chain, options);
+    gate.open();
     return host.run();
-  } catch (const SdlError& error) {
-    std::fprintf(stderr, "pawns: cannot open the window: %s\n", error.what());
+  } catch (const std::runtime_error& error) {
+    // SdlError or NoWindow: either way the program has not started.
+    std::fprintf(stderr, "pawns: no window could be opened: %s.\n", error.what());
     chain.kill();
     return 1;
   }

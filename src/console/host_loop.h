@@ -5,13 +5,16 @@
 #include <sys/types.h>
 
 #include "console/host_options.h"
+#include "console/start_gate.h"
 #include "runtime/segment.h"
 
 namespace pp {
 
 // Runs the host for the chain whose programs run as process `program` (a
-// hand-over keeps the process). Returns the chain's exit status: the last
-// program's, 128 + signal when it was killed, 0 when the window was closed.
-int runConsoleHost(Segment& segment, pid_t program, const HostOptions& options);
+// hand-over keeps the process), which waits at `gate` until the window is
+// open. Returns the chain's exit status: the last program's, 128 + signal
+// when it was killed, 0 when the window was closed, 1 when no window could
+// be opened.
+int runConsoleHost(Segment& segment, pid_t program, StartGate& gate, const HostOptions& options);
 
 }  // namespace pp

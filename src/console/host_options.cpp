@@ -27,7 +27,12 @@ constexpr const char* kHelp =
     "  F12                screenshot of the picture as PNG in the current folder\n"
     "                     (Shift+F12: the picture at 4:3, 640 x 480)\n"
     "  F8                 speaker muted or not\n"
-    "  F9, F10            volume down, up\n";
+    "  F9, F10            volume down, up\n"
+    "\n"
+    "The dice-shake speed is kept in SPEED.DAT: the one in the folder the game is\n"
+    "started from when there is one (an old game folder keeps its speed), else\n"
+    "$XDG_CONFIG_HOME/pawns-parade/SPEED.DAT (by default\n"
+    "~/.config/pawns-parade/SPEED.DAT), created with the middle speed.\n";
 
 std::optional<int> parseNumber(std::string_view text, int lowest, int highest) {
   int value = 0;

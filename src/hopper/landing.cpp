@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "hopper/square.h"
 #include "hopper/track.h"
 #include "runtime/runtime.h"
 #include "shared/colours.h"
@@ -63,8 +64,7 @@ void resolveLanding() {
 
   game.piecePosition[pieceIndex(hit->player, hit->letter)] = 0;
   game.captureFlag = kPieceCaptured;
-  const Point square = squareOf(landing);
-  erasePiece(square.x, square.y);
+  eraseFromSquare(squareOf(landing), pieceIndex(kOwnPlayer, letter));
   const Point home = board::cornerOf(hit->player).start_spots[hit->letter];
   drawPiece(home.x, home.y, playerColour(hit->player), letterOf(hit->letter));
 }

@@ -2,6 +2,7 @@
 
 #include "hopper/choice.h"
 #include "hopper/landing.h"
+#include "hopper/square.h"
 #include "hopper/track.h"
 #include "runtime/runtime.h"
 #include "shared/piece.h"
@@ -15,7 +16,7 @@ void movePiece(int letter) {
   const int target = old_position + record().diceValue;
 
   const Point old_point = old_position == kStartArea ? startSpot(letter) : squareOf(old_position);
-  erasePiece(old_point.x, old_point.y);
+  eraseFromSquare(old_point, pieceIndex(kOwnPlayer, letter));
 
   Point new_point;
   if (target > kEntryAfterLap) {

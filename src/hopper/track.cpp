@@ -33,6 +33,15 @@ Point squareOf(int position) {
   return kOwnCorner.home_slots[position - kFirstHomeSlot];
 }
 
+std::optional<Point> squareOfPiece(int player, int position) {
+  if (player == kOwnPlayer) {
+    if (position == kStartArea || !isStandingPosition(position)) return std::nullopt;
+    return squareOf(position);
+  }
+  if (!onRing(position)) return std::nullopt;
+  return board::kRing[ringIndexOf(player, position)].centre;
+}
+
 Point startSpot(int letter) {
   return kOwnCorner.start_spots[letter];
 }

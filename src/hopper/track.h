@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "hopper/players.h"
@@ -21,6 +22,11 @@ int ringIndexOf(int player, int position);
 Point squareOf(int position);
 // letter 0 (A) to 3 (D).
 Point startSpot(int letter);
+// The square a piece of any player stands on at `position`, as far as this
+// move program knows the board: every square of the own player, the ring
+// squares of the others; nullopt elsewhere (start and home areas never
+// share a square).
+std::optional<Point> squareOfPiece(int player, int position);
 
 struct HomeArrival {
   int position;  // 50 to 53

@@ -1,7 +1,12 @@
 #include "pawns/speed_file.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -13,24 +18,66 @@ namespace pp {
 namespace {
 
 constexpr long kMostWaitPasses = 32767;
-// How much of a damaged file the report quotes.
+// How much of a damaged file the report quotes, and of one item in it.
 constexpr std::size_t kQuotedBytes = 40;
+constexpr std::size_t kQuotedItem = 20;
+constexpr const char* kConfigFolderName = "pawns-parade";
 
-std::string fullPath() {
+std::string absolute(const std::string& path) {
   std::error_code error;
-  const auto folder = std::filesystem::current_path(error);
-  if (error) return std::string(kSpeedFileName);
-  return (folder / kSpeedFileName).string();
+  const auto full = std::filesystem::absolute(path, error);
+  return error ? path : full.lexically_normal().string();
 }
 
-std::string fileTitle() {
-  return std::string(kSpeedFileName) + " (" + fullPath() + ")";
+std::string fileTitle(const std::string& path) {
+  return std::string(kSpeedFileName) + " (" + absolute(path) + ")";
+}
+
+bool existsHere(std::string_view name) {
+  struct stat status;
+  return ::lstat(std::string(name).c_str(), &status) == 0;
+}
+
+std::string homeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return home;
+  const passwd* entry = ::getpwuid(::getuid());
+  if (entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') return entry->pw_dir;
+  return {};
+}
+
+std::string configFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') return std::string(config) + "/" + kConfigFolderName;
+  const std::string home = homeFolder();
+  if (home.empty()) {
+    stopWithError(std::string(kSpeedFileName) +
+                  " is not in the folder the game was started from, and there is no home "
+                  "folder to keep it in.\nSet HOME (or XDG_CONFIG_HOME), or start the game from "
+                  "a folder that holds a SPEED.DAT.");
+  }
+  return home + "/.config/" + kConfigFolderName;
+}
+
+// The folders above the file, each new one private to the user.
+void makeFoldersFor(const std::string& path) {
+  const std::string folder = path.substr(0, path.rfind('/'));
+  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      stopWithError(fileTitle(path) + " cannot be created: the folder " + part +
+                    " cannot be made: " + std::strerror(errno) +
+                    ".\nThe dice speed is kept in this folder; make its parent writable, or set "
+                    "XDG_CONFIG_HOME to a folder of your own.");
+    }
+    if (slash == std::string::npos) return;
+  }
 }
 
 // The start of the content with line breaks and unprintable bytes spelled out.
-std::string shownContent(std::string_view content) {
+std::string shownContent(std::string_view content, std::size_t limit) {
   std::string text = "\"";
-  for (const unsigned char c : content.substr(0, kQuotedBytes)) {
+  for (const unsigned char c : content.substr(0, limit)) {
     if (c == '\r') {
       text += "\\r";
     } else if (c == '\n') {
@@ -47,21 +94,27 @@ std::string shownContent(std::string_view content) {
     }
   }
   text += '"';
-  if (content.size() > kQuotedBytes) text += "...";
+  if (content.size() > limit) text += "...";
   return text;
 }
 
 [[noreturn]] void stopDamaged(const TextFile& file, std::string_view what_is_wrong) {
-  const std::string found =
-      file.content.empty() ? std::string("an empty file") : shownContent(file.content);
-  stopWithError(fileTitle() + " is damaged: " + std::string(what_is_wrong) + ".\nFound: " + found +
-                ".\nExpected: one line with two whole numbers from 0 to 32767, separated by a "
-                "comma, such as 400,600.\nTo restore it, delete the file (the game then "
-                "creates it with the default dice speed) or write the line 400,600 into it.");
+  const std::string found = file.content.empty() ? std::string("an empty file")
+                                                 : shownContent(file.content, kQuotedBytes);
+  stopWithError(fileTitle(file.name) + " is damaged: " + std::string(what_is_wrong) +
+                ".\nFound: " + found +
+                ".\nExpected: two whole numbers from 0 to 32767, separated by a comma, blanks "
+                "or a line break, such as the line 400,600.\nTo restore it, delete the file (the "
+                "game then creates it with the default dice speed) or write the line 400,600 "
+                "into it.");
 }
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool isSeparator(char c) {
+  return isBlank(c) || c == ',';
 }
 
 bool onlyBlanksFrom(const std::string& content, std::size_t position) {
@@ -79,14 +132,38 @@ bool holdsBinary(const std::string& content) {
   return false;
 }
 
+// The item the reader stopped at: up to the next blank, comma or line break.
+std::string itemAt(const TextFile& file) {
+  std::size_t end = file.position;
+  while (end < file.content.size() && !isSeparator(file.content[end])) ++end;
+  return file.content.substr(file.position, end - file.position);
+}
+
+bool isDecimal(std::string_view item) {
+  if (!item.empty() && (item[0] == '+' || item[0] == '-')) item.remove_prefix(1);
+  if (item.empty()) return false;
+  for (const char c : item) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+std::string outsideRange(std::string_view which, std::string_view number) {
+  return "the " + std::string(which) + " number " + std::string(number) + " is outside 0 to 32767";
+}
+
 long readWaitPasses(TextFile& file, std::string_view which) {
   const std::optional<long> number = readNumber(file);
   if (!number) {
-    stopDamaged(file, "the " + std::string(which) + " number is missing or is no whole number");
+    const std::string item = itemAt(file);
+    if (item.empty()) stopDamaged(file, "the " + std::string(which) + " number is missing");
+    // Too many digits for any counter is as far outside the range as 40000.
+    if (isDecimal(item)) stopDamaged(file, outsideRange(which, item.substr(0, kQuotedItem)));
+    stopDamaged(file, "the " + std::string(which) + " number " + shownContent(item, kQuotedItem) +
+                          " is no whole number");
   }
   if (*number < 0 || *number > kMostWaitPasses) {
-    stopDamaged(file, "the " + std::string(which) + " number " + std::to_string(*number) +
-                          " is outside 0 to 32767");
+    stopDamaged(file, outsideRange(which, std::to_string(*number)));
   }
   return *number;
 }
@@ -102,41 +179,73 @@ DiceSpeed parseSpeedFile(TextFile& file) {
   return {static_cast<int>(speed_a_passes), static_cast<int>(speed_b_passes)};
 }
 
+[[noreturn]] void stopUnreadable(const std::string& path, const FileFailure& failure) {
+  const std::string advice =
+      failure.error == 0
+          ? "The dice speed is kept in a plain text file of that name, one line such as "
+            "400,600; remove what is there (the game then creates the file with the default "
+            "dice speed)."
+          : "The dice speed is kept in this file; check its permissions, or delete it to get "
+            "the default speed.";
+  stopWithError(fileTitle(path) + " cannot be read: " + failure.cause + ".\n" + advice);
+}
+
+// What the player can do about a failed save, by its cause.
+std::string writeAdvice(const std::string& path, const FileFailure& failure) {
+  switch (failure.error) {
+    case 0:
+      return "Remove what is there; the game then creates the file.";
+    case ENOSPC:
+    case EDQUOT:
+      return "The disk is full; free some space and start again.";
+    case EROFS:
+      return "The folder is on a read-only disk; start the game from a folder without a "
+             "SPEED.DAT to keep it in your config folder.";
+    case EACCES:
+    case EPERM:
+      return failure.file == path ? "Make the file writable (chmod u+w), or delete it."
+                                  : "Make the folder writable and start again.";
+    default:
+      return "Start again once this is put right.";
+  }
+}
+
+[[noreturn]] void stopUnwritable(const std::string& path, const FileFailure& failure) {
+  const std::string what = failure.file == path ? failure.cause
+                                                : "no new file can be made in its folder " +
+                                                      absolute(failure.file) + ": " + failure.cause;
+  stopWithError(fileTitle(path) + " cannot be written: " + what +
+                ".\nThe dice speed was not saved. " + writeAdvice(path, failure));
+}
+
+// The file in use, as found now; stops with an error report when there is
+// neither a file in the start folder nor a home folder.
+std::string speedFilePath() {
+  if (existsHere(kSpeedFileName)) return std::string(kSpeedFileName);
+  return configFolder() + "/" + std::string(kSpeedFileName);
+}
+
 }  // namespace
 
 void readSpeedFile() {
-  std::optional<TextFile> file = openFile(kSpeedFileName, FileMode::Read);
-  if (!file) {
-    const int error = errno;
-    if (error != ENOENT) {
-      stopWithError(fileTitle() + " cannot be read: " + std::strerror(error) +
-                    ".\nThe dice speed is kept in this file; check its permissions, or delete "
-                    "it to get the default speed.");
-    }
+  const std::string path = speedFilePath();
+  TextFile file = openFile(path, FileMode::Read);
+  if (file.failure) {
+    if (file.failure->error != ENOENT) stopUnreadable(path, *file.failure);
     diceSpeed() = *speedForChoice('D');
     writeSpeedFile(diceSpeed());
     return;
   }
-  // A folder of that name opens but reads as nothing; it is no damaged file.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(kSpeedFileName, error)) {
-    stopWithError(fileTitle() +
-                  " cannot be read: it is not a file.\nThe dice speed is kept in a file of "
-                  "that name; remove what is there to get the default speed.");
-  }
-  diceSpeed() = parseSpeedFile(*file);
-  closeFile(*file);
+  diceSpeed() = parseSpeedFile(file);
+  closeFile(file);
 }
 
 void writeSpeedFile(DiceSpeed speed) {
-  std::optional<TextFile> file = openFile(kSpeedFileName, FileMode::Write);
-  if (file) {
-    writeNumbers(*file, speed.speed_a_passes, speed.speed_b_passes);
-    if (closeFile(*file)) return;
-  }
-  const int error = errno;
-  stopWithError(fileTitle() + " cannot be written: " + std::strerror(error) +
-                ".\nThe dice speed was not saved; make the folder writable and start again.");
+  const std::string path = speedFilePath();
+  if (path.find('/') != std::string::npos) makeFoldersFor(path);
+  TextFile file = openFile(path, FileMode::Write);
+  writeNumbers(file, speed.speed_a_passes, speed.speed_b_passes);
+  if (!closeFile(file)) stopUnwritable(path, *file.failure);
 }
 
 }  // namespace pp

@@ -1,5 +1,7 @@
-// SPEED.DAT: the dice-shake speed kept between runs, one line "a,b" + CR LF in
-// the current directory.
+// SPEED.DAT: the dice-shake speed kept between runs, one line "a,b" + CR LF.
+// The file in use is the one in the folder the game is started from when
+// there is one (an old game folder keeps its speed), else the one in the
+// user's config folder, $XDG_CONFIG_HOME/pawns-parade (~/.config/pawns-parade).
 #pragma once
 
 #include <string_view>
@@ -17,7 +19,7 @@ inline constexpr std::string_view kSpeedFileName = "SPEED.DAT";
 void readSpeedFile();
 
 // Replaces the file with the line of `speed`; a failed write stops the
-// program with an error report.
+// program with an error report and leaves the old file as it was.
 void writeSpeedFile(DiceSpeed speed);
 
 }  // namespace pp

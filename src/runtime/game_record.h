@@ -16,10 +16,13 @@ struct RecordText {
   std::uint16_t length = 0;
   char chars[kCapacity] = {};
 
-  std::string str() const { return std::string(chars, length); }
+  // A length beyond the room, which only a faulty program can leave, stops
+  // the program with an error report: a text is never read past its record.
+  std::string_view view() const;
+  std::string str() const { return std::string(view()); }
   void assign(std::string_view text);
   void clear() { assign({}); }
-  bool operator==(std::string_view text) const { return std::string_view(chars, length) == text; }
+  bool operator==(std::string_view text) const { return view() == text; }
 };
 
 // Fields in their order. Players are numbered 1 to 4 and pieces A to D; the

@@ -66,23 +66,37 @@ enum class Counter { Real, Integer32 };
 // Passes of an empty counting loop: sleeps, never spins.
 void busyWait(long passes, Counter counter = Counter::Real);
 
-// One sequential text file in the current directory.
+// One sequential text file, named as a path (relative to the current
+// directory or absolute).
 enum class FileMode { Read, Write };
+// Why a file could not be opened, read or replaced.
+struct FileFailure {
+  std::string file;   // what the failure concerns: the file, or the folder it is written in
+  std::string cause;  // in words, such as "No space left on device"
+  int error = 0;      // errno, or 0 when the file is there but is no plain text file
+};
 struct TextFile {
   std::string name;
   FileMode mode = FileMode::Read;
   std::string content;  // what was read, or what is to be written
   std::size_t position = 0;
+  std::optional<FileFailure> failure;  // set when opening or closing failed
 };
-// Reading: nullopt when the file cannot be read (errno is kept). Writing:
-// always a handle; the file is replaced only when closeFile succeeds.
-std::optional<TextFile> openFile(std::string_view name, FileMode mode);
+// A text file holds a few short lines; a larger one is refused unread.
+inline constexpr std::size_t kLargestTextFile = 4096;
+// Reading takes a regular file of at most kLargestTextFile bytes and never
+// waits on a pipe or device. Writing always gives a handle; the file is
+// replaced only when closeFile succeeds. Check `failure` after opening.
+TextFile openFile(std::string_view name, FileMode mode);
 // The next decimal number, skipping blanks, commas and line breaks. nullopt at
-// the end of the file or when the next item is no number.
+// the end of the file or when the next item is no whole number that a long
+// holds ("400.5", "0x10"); then `position` is left at that item.
 std::optional<long> readNumber(TextFile& file);
 void writeNumbers(TextFile& file, int a, int b);  // "a,b\r\n"
-// Writing goes to a temporary file renamed over the old one, so a crash never
-// leaves a half-written file. Returns false (errno kept) on failure.
+// Writing goes to a fresh temporary file beside the old one, flushed to disk
+// and renamed over it, so a crash never leaves a half-written file; the old
+// file's permissions are kept, and a file that is not writable is not
+// replaced. Returns false with `failure` set.
 bool closeFile(TextFile& file);
 
 // Hand-over: ends this program and starts "PAWNS" or "HOPPER1" to "HOPPER4";

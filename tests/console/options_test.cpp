@@ -59,6 +59,9 @@ TEST(HostOptions, HelpAndVersionAnswerAndExit) {
     EXPECT_NE(parsed.output.find("pawns"), std::string::npos) << option;
     EXPECT_EQ(parsed.error, "");
   }
+  // Where the settings are is not obvious; the help says.
+  EXPECT_NE(parse({"--help"}).output.find("$XDG_CONFIG_HOME/pawns-parade/SPEED.DAT"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -140,6 +140,16 @@ bool HopperRun::isBlankAt(Spot spot) const {
   return true;
 }
 
+std::vector<Spot> HopperRun::differencesFrom(const HopperRun& other) const {
+  std::vector<Spot> differences;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      if (tc_.pixel(x, y) != other.tc_.pixel(x, y)) differences.push_back({x, y});
+    }
+  }
+  return differences;
+}
+
 bool HopperRun::handedBack() const {
   const std::vector<std::string> expected = {"HOPPER" + std::to_string(player_), "PAWNS"};
   return tc_.ended() && tc_.exitStatus() == 0 && tc_.chain() == expected;

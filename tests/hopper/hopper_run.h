@@ -55,6 +55,8 @@ class HopperRun {
   bool showsPiece(const Piece& piece) const;
   bool showsPieceAt(Spot spot, int colour, char letter) const;
   bool isBlankAt(Spot spot) const;
+  // The points, in native pixels, where the two pictures differ.
+  std::vector<Spot> differencesFrom(const HopperRun& other) const;
 
   // The chain ended with the move program handing back to the main program.
   bool handedBack() const;

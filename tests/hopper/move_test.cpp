@@ -112,6 +112,37 @@ TEST_P(Move, DrawsThePieceAtItsNewPointAndHandsBack) {
 INSTANTIATE_TEST_SUITE_P(Hopper, Move, testing::ValuesIn(kMoves),
                          [](const auto& info) { return testName(info.param.name); });
 
+// Two pieces can share a square: an own piece entering beside one back from
+// its lap (5 and 45), or a piece a capture left beside the one that took its
+// partner. The one that stays is shown when the other leaves, and the board
+// is then exactly the board of the pieces where they now stand.
+TEST(Hopper, APieceLeavingASharedSquareLeavesTheOtherShown) {
+  struct Case {
+    const char* what;
+    Piece mover;
+    Piece stays;
+    int dice;
+    int position_after;
+  };
+  const Case cases[] = {
+      {"back from a lap, leaving one just entered", {1, 'B', 45}, {1, 'A', 5}, 3, 50},
+      {"just entered, leaving one back from a lap", {3, 'A', 5}, {3, 'D', 45}, 3, 8},
+      {"another player's piece left by a capture", {2, 'C', 25}, {1, 'B', 45}, 4, 29},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HopperRun run(c.mover.player, c.dice, std::string(1, c.mover.letter));
+    run.placeAll({c.stays, c.mover});
+    ASSERT_EQ(run.start(), TestConsole::State::Ended);
+    ASSERT_TRUE(run.handedBack()) << run.console().errorReport();
+
+    HopperRun expected(c.mover.player, c.dice, std::string(1, c.mover.letter));
+    expected.placeAll({c.stays, {c.mover.player, c.mover.letter, c.position_after}});
+    EXPECT_TRUE(run.showsPiece(c.stays));
+    EXPECT_EQ(run.differencesFrom(expected).size(), 0u);
+  }
+}
+
 TEST(Hopper, StartedWithoutTheMainProgramSaysSoAndFails) {
   const std::string command = "env -u PAWNS_CONSOLE_FD " PP_BIN_DIR_FOR_TESTS "/hopper3 2>&1";
   FILE* pipe = popen(command.c_str(), "r");

@@ -43,7 +43,7 @@ TEST_F(MenuTest, FirstStartCreatesTheSpeedFileAndReachesTheMenu) {
   press(" ");
   ASSERT_EQ(tc.mode(), ScreenMode::Graphics);
   expectMenu();
-  EXPECT_EQ(speedFileContent(), "400,600\r\n");
+  EXPECT_EQ(contentOf(configSpeedFilePath()), "400,600\r\n");
 }
 
 TEST_F(MenuTest, InformationShowsSharingThenInformationThenTheBoard) {

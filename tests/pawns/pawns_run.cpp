@@ -1,5 +1,7 @@
 #include "pawns_run.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -43,12 +45,18 @@ void PawnsRun::putSpeedFile(std::string_view content) {
   out << content;
 }
 
-std::optional<std::string> PawnsRun::speedFileContent() const {
-  std::ifstream in(speedFilePath(), std::ios::binary);
+std::optional<std::string> PawnsRun::contentOf(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
+}
+
+unsigned PawnsRun::modeOf(const std::filesystem::path& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return 0;
+  return status.st_mode & 07777;
 }
 
 TestConsole::State PawnsRun::startPawns() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/test_console.h"
+#include "support/scratch_home.h"
 #include "support/temp_folder.h"
 
 namespace pp::testing {
@@ -31,9 +32,19 @@ int countTones(const std::vector<ToneEvent>& tones, double frequency_hz);
 
 class PawnsRun : public ::testing::Test {
  protected:
+  ScratchHome& home() { return home_; }
+  std::filesystem::path folder() const { return folder_.str(); }
+  // The file in the start folder, and the one in the config folder that is
+  // used when the start folder has none.
   std::filesystem::path speedFilePath() const { return folder_.file("SPEED.DAT"); }
+  std::filesystem::path configSpeedFilePath() const {
+    return home_.file(".config/pawns-parade/SPEED.DAT");
+  }
   void putSpeedFile(std::string_view content);
-  std::optional<std::string> speedFileContent() const;
+  std::optional<std::string> speedFileContent() const { return contentOf(speedFilePath()); }
+  static std::optional<std::string> contentOf(const std::filesystem::path& path);
+  // The permission bits, such as 0600.
+  static unsigned modeOf(const std::filesystem::path& path);
 
   // Starts pawns in the working folder and runs it until it waits or ends.
   TestConsole::State startPawns();
@@ -55,6 +66,7 @@ class PawnsRun : public ::testing::Test {
   TestConsole tc{7};
 
  private:
+  ScratchHome home_;
   TempFolder folder_;
 };
 

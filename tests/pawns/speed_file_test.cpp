@@ -3,9 +3,11 @@
 #include "pawns/speed_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "pawns/settings.h"
 #include "pawns_run.h"
@@ -25,13 +27,16 @@ TEST_F(SpeedFileTest, DamagedFileStopsWithAReportAndIsLeftAlone) {
   const Case cases[] = {
       {"empty", "", "empty"},
       {"only blanks", " \r\n", "empty"},
-      {"one number", "400\r\n", "second number"},
+      {"one number", "400\r\n", "the second number is missing"},
       {"three numbers", "400,600,700\r\n", "more in it than two numbers"},
-      {"other separator", "400;600\r\n", "second number"},
-      {"words", "fast\r\n", "first number"},
+      {"other separator", "400;600\r\n", "first number \"400;600\" is no whole number"},
+      {"words", "fast\r\n", "first number \"fast\" is no whole number"},
       {"negative", "-1,600\r\n", "-1 is outside"},
       {"too large", "400,40000\r\n", "40000 is outside"},
-      {"fraction", "400.5,600\r\n", "second number"},
+      {"fraction", "400.5,600\r\n", "first number \"400.5\" is no whole number"},
+      {"hexadecimal", "400,0x10\r\n", "second number \"0x10\" is no whole number"},
+      {"too large for any counter", "99999999999999999999,600\r\n",
+       "first number 99999999999999999999 is outside 0 to 32767"},
       {"trailing text", "400,600 slow\r\n", "more in it than two numbers"},
       {"binary", std::string("\x01\x00\x7f\xfe", 4), "binary"},
   };
@@ -45,7 +50,10 @@ TEST_F(SpeedFileTest, DamagedFileStopsWithAReportAndIsLeftAlone) {
     const std::string report = console.errorReport();
     EXPECT_NE(report.find(speedFilePath().string()), std::string::npos) << report;
     EXPECT_NE(report.find(c.reported), std::string::npos) << report;
-    EXPECT_NE(report.find("Expected"), std::string::npos) << report;
+    EXPECT_NE(report.find("Expected: two whole numbers from 0 to 32767, separated by a comma, "
+                          "blanks or a line break"),
+              std::string::npos)
+        << report;
     EXPECT_NE(report.find("delete the file"), std::string::npos) << report;
     EXPECT_NE(report.find("400,600"), std::string::npos) << report;
     EXPECT_EQ(speedFileContent(), c.content);
@@ -59,13 +67,41 @@ TEST_F(SpeedFileTest, ReportQuotesWhatWasFound) {
       << tc.errorReport();
 }
 
-TEST_F(SpeedFileTest, UnreadableFileStopsWithTheReason) {
-  std::filesystem::create_directory(speedFilePath());
-  ASSERT_EQ(startPawns(), TestConsole::State::Ended);
-  EXPECT_NE(tc.exitStatus(), 0);
-  EXPECT_NE(tc.errorReport().find(speedFilePath().string() + ") cannot be read"), std::string::npos)
-      << tc.errorReport();
-  EXPECT_TRUE(std::filesystem::is_directory(speedFilePath()));
+// What is no plain file, or far too large for one, is refused without
+// waiting on it or reading it whole.
+TEST_F(SpeedFileTest, WhatIsNoPlainFileStopsWithTheReasonAndStays) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::filesystem::path&);
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"folder", [](const auto& path) { std::filesystem::create_directory(path); }, "a folder"},
+      {"named pipe", [](const auto& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+       "a named pipe"},
+      {"link to an endless device",
+       [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); }, "a device"},
+      {"far too large",
+       [](const auto& path) {
+         std::ofstream(path, std::ios::binary) << "400,600" << std::string(1 << 20, ' ');
+       },
+       "more than 4096 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestConsole console(3);
+    std::filesystem::remove_all(speedFilePath());
+    c.make(speedFilePath());
+    console.start("PAWNS", folder().string());
+    ASSERT_EQ(console.runUntilIdle(), TestConsole::State::Ended);
+    EXPECT_NE(console.exitStatus(), 0);
+    const std::string report = console.errorReport();
+    EXPECT_NE(report.find(speedFilePath().string() + ") cannot be read: it "), std::string::npos)
+        << report;
+    EXPECT_NE(report.find(c.reported), std::string::npos) << report;
+    EXPECT_NE(report.find("remove what is there"), std::string::npos) << report;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(speedFilePath())));
+  }
 }
 
 // The reader takes the written line, blanks around the numbers and a line
@@ -95,6 +131,7 @@ TEST_F(SpeedFileTest, ReaderAcceptsTheWrittenLineAndItsVariants) {
 
 // What one run writes, the next run reads.
 TEST_F(SpeedFileTest, WrittenSpeedIsReadBackOnTheNextStart) {
+  putSpeedFile("400,600\r\n");
   startToMenu();
   press("D");
   typeLine("c");

@@ -1,6 +1,7 @@
 // The sequential text file calls.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -22,15 +23,15 @@ class TextFiles : public ::testing::Test {
 };
 
 TEST_F(TextFiles, WrittenLineIsCommaSeparatedWithCrLfAndReadsBack) {
-  TextFile out = *openFile(path, FileMode::Write);
+  TextFile out = openFile(path, FileMode::Write);
   writeNumbers(out, 700, 1050);
   ASSERT_TRUE(closeFile(out));
   EXPECT_EQ(contents(), "700,1050\r\n");
-  TextFile in = *openFile(path, FileMode::Read);
+  TextFile in = openFile(path, FileMode::Read);
   EXPECT_EQ(readNumber(in), 700);
   EXPECT_EQ(readNumber(in), 1050);
   EXPECT_EQ(readNumber(in), std::nullopt);
-  EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
 TEST_F(TextFiles, ReaderSkipsBlanksCommasAndLineBreaks) {
@@ -40,27 +41,37 @@ TEST_F(TextFiles, ReaderSkipsBlanksCommasAndLineBreaks) {
                                                                  {"100 150", {100, 150}}};
   for (const auto& [text, numbers] : cases) {
     std::ofstream(path, std::ios::binary) << text;
-    TextFile in = *openFile(path, FileMode::Read);
+    TextFile in = openFile(path, FileMode::Read);
     EXPECT_EQ(readNumber(in), numbers.first) << text;
     EXPECT_EQ(readNumber(in), numbers.second) << text;
   }
 }
 
-TEST_F(TextFiles, WhatIsNoNumberIsNotReadAsOne) {
-  std::ofstream(path, std::ios::binary) << "abc";
-  TextFile in = *openFile(path, FileMode::Read);
-  EXPECT_EQ(readNumber(in), std::nullopt);
+// Nor is the start of one: a reader that took 400 of "400.5" would blame
+// the next number.
+TEST_F(TextFiles, WhatIsNoWholeNumberIsNotReadAsOne) {
+  for (const char* text : {"abc", "400.5", "0x10", "12abc", "99999999999999999999"}) {
+    std::ofstream(path, std::ios::binary) << text;
+    TextFile in = openFile(path, FileMode::Read);
+    EXPECT_EQ(readNumber(in), std::nullopt) << text;
+    EXPECT_EQ(in.position, 0u) << text;
+  }
 }
 
 TEST_F(TextFiles, AMissingFileCannotBeOpenedForReading) {
-  EXPECT_FALSE(openFile(path, FileMode::Read).has_value());
+  const TextFile in = openFile(path, FileMode::Read);
+  ASSERT_TRUE(in.failure);
+  EXPECT_EQ(in.failure->error, ENOENT);
+  EXPECT_EQ(in.failure->file, path);
 }
 
 TEST_F(TextFiles, AFailedWriteLeavesTheOldFileAsItWas) {
   std::ofstream(path, std::ios::binary) << "400,600\r\n";
-  TextFile out = *openFile((folder / "missing" / "SPEED.DAT").string(), FileMode::Write);
+  TextFile out = openFile((folder / "missing" / "SPEED.DAT").string(), FileMode::Write);
   writeNumbers(out, 1, 2);
   EXPECT_FALSE(closeFile(out));
+  ASSERT_TRUE(out.failure);
+  EXPECT_EQ(out.failure->file, (folder / "missing").string());
   EXPECT_EQ(contents(), "400,600\r\n");
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "support/board_points.h"
+
 namespace pp {
 namespace {
 
@@ -110,6 +112,25 @@ std::vector<std::string> recordViolations(const GameRecord& record) {
   return found;
 }
 
+// Every piece of the players in the game shows its player's colour on its
+// square or start spot, whatever else shares the square.
+std::vector<std::string> hiddenPieces(TestConsole& console) {
+  std::vector<std::string> found;
+  const GameRecord& record = console.record();
+  for (int player = 1; player <= record.playerCount && player <= 4; ++player) {
+    for (int letter = 0; letter < 4; ++letter) {
+      const int p = record.piecePosition[pieceIndex(player, letter)];
+      if (!standingPosition(p)) continue;
+      // A point of the body that no letter's mark covers.
+      const test::Spot spot = test::pointOf(player, letter, p);
+      if (console.pixel(spot.x + 6, spot.y - 1) == 0)
+        found.push_back("piece " + std::to_string(player) + static_cast<char>('A' + letter) +
+                        " at " + std::to_string(p) + " is not on the board");
+    }
+  }
+  return found;
+}
+
 ScriptedPlayer::ScriptedPlayer(TestConsole& console, PlayStyle style, std::uint64_t seed)
     : console_(console), style_(style), random_(seed) {
   // Set before the first program starts, so that its start is seen too.
@@ -191,6 +212,8 @@ void ScriptedPlayer::checkHandOver() {
     if (last_program_.rfind("HOPPER", 0) != 0) violation("PAWNS started by " + last_program_);
     if (r.returnFlag != -1) violation("a move program handed back without returnFlag -1");
     if (r.captureFlag == 99) ++counts_.captures;
+    for (const std::string& v : hiddenPieces(console_))
+      violation("after " + last_program_ + ": " + v);
   }
   for (const std::string& v : recordViolations(r))
     violation("after the hand-over to " + now + ": " + v);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/scratch_home.h"
 #include "support/scripted_player.h"
 #include "support/temp_folder.h"
 
@@ -51,6 +52,7 @@ TEST_F(InstalledGame, PlaysAWholeGameFromAnyFolder) {
   EXPECT_TRUE(std::filesystem::exists(installed("share/applications/pawns-parade.desktop")));
 
   TempFolder game_folder;
+  ScratchHome home;
   TestConsole console(8);
   PlayStyle style;
   style.players = 2;
@@ -59,7 +61,8 @@ TEST_F(InstalledGame, PlaysAWholeGameFromAnyFolder) {
   ASSERT_TRUE(player.playToTheEnd()) << player.failure();
   const std::vector<std::string> chain = console.chain();
   EXPECT_NE(std::find(chain.begin(), chain.end(), "HOPPER2"), chain.end());
-  EXPECT_TRUE(std::filesystem::exists(game_folder.file("SPEED.DAT")));
+  EXPECT_TRUE(std::filesystem::exists(home.file(".config/pawns-parade/SPEED.DAT")));
+  EXPECT_TRUE(std::filesystem::is_empty(game_folder.str()));
 }
 
 // Started by hand, pawns hands its options to the console host installed in

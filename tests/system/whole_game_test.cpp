@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "pawns/board.h"
+#include "support/scratch_home.h"
 #include "support/scripted_player.h"
 #include "support/temp_folder.h"
 
@@ -30,6 +31,7 @@ int countOf(const PlayCounts& counts, Prompt prompt) {
 TEST_P(WholeGame, PlaysToTheEndScreenKeepingTheRecordSound) {
   const GameCase& game = GetParam();
   TempFolder folder;
+  ScratchHome home;
   TestConsole console(game.seed);
   ScriptedPlayer player(console, game.style, game.seed);
   console.start("PAWNS", folder.str());
@@ -68,6 +70,7 @@ TEST(WholeGames, CapturesAndRefusalsHappenOverSomeGames) {
   PlayCounts total;
   for (std::uint64_t seed = 21; seed < 24; ++seed) {
     TempFolder folder;
+    ScratchHome home;
     TestConsole console(seed);
     ScriptedPlayer player(console, style(4, 0.1, 0.0, 0.0, 1, false), seed);
     console.start("PAWNS", folder.str());
@@ -81,6 +84,7 @@ TEST(WholeGames, CapturesAndRefusalsHappenOverSomeGames) {
 
 TEST(WholeGames, EscAtATurnBoxEndsTheGameThroughTheEndScreen) {
   TempFolder folder;
+  ScratchHome home;
   TestConsole console(5);
   PlayStyle quitter = style(3, 0, 0, 0, 1, false);
   quitter.quit_at_turn = 7;
@@ -99,6 +103,7 @@ TEST(WholeGames, ANoMoveTurnShowsTheNoticeAndPassesToTheNextPlayer) {
   bool seen = false;
   for (std::uint64_t seed = 1; seed <= 20 && !seen; ++seed) {
     TempFolder folder;
+    ScratchHome home;
     TestConsole console(seed);
     GameRecord& r = console.record();
     r.playerCount = 2;

@@ -8,6 +8,8 @@ root=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'status=$?; kill "${game:-}" "${xserver:-}" 2>/dev/null || true; [ $status -eq 0 ] && rm -rf "$work"; exit $status' EXIT
 cd "$work"
+# The game keeps its settings in the scratch home, not in the real one.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$work/home/.local/state"
 
 fail() {
   echo "FAIL: $*" >&2

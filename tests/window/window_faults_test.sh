@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The window's unlucky cases with the built game: no display to open a window
+# on ends the game at once with the reason and creates nothing, and a window
+# destroyed from outside ends the game as a closed window does.
+#   window_faults_test.sh PAWNS
+set -euo pipefail
+pawns=$(realpath "$1")
+work=$(mktemp -d)
+trap 'status=$?; kill "${game:-}" "${xserver:-}" 2>/dev/null || true; [ $status -eq 0 ] && rm -rf "$work"; exit $status' EXIT
+export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/run"
+# Under the sanitizers: their summary of known leaks is no output of the game.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
+mkdir -m 700 "$work/run"
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "the game's output and folders are in $work" >&2
+  exit 1
+}
+
+free_display() {
+  for n in $(seq 90 190); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { echo "$n"; return; }
+  done
+}
+
+# Starts the game in an empty start folder with an empty home and no display
+# but the variables given as name=value.
+start_game() {
+  rm -rf "$work/start" "$work/home"
+  mkdir -p "$work/start" "$work/home"
+  (cd "$work/start" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$@" "$pawns" >"$work/out" 2>&1) &
+  game=$!
+}
+
+# Waits up to three seconds for the game to end; sets status.
+wait_for_end() {
+  for _ in $(seq 30); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$game" 2>/dev/null && fail "$1: still running after three seconds"
+  status=0
+  wait "$game" || status=$?
+  game=
+}
+
+no_window() {  # what, the reason expected, environment
+  local what=$1 reason=$2
+  shift 2
+  start_game "$@"
+  wait_for_end "$what"
+  [ "$status" -ne 0 ] || fail "$what: exit status 0"
+  grep -qF "pawns: no window could be opened: $reason" "$work/out" ||
+    fail "$what: no reason \"$reason\" in: $(cat "$work/out")"
+  local created
+  created=$(find "$work/start" "$work/home" -mindepth 1)
+  [ -z "$created" ] || fail "$what: files created: $created"
+  echo "ok: $what"
+}
+
+unused=$(free_display)
+no_window "no display set" "no display is set (DISPLAY and WAYLAND_DISPLAY are empty)"
+no_window "a display that refuses" "the X display :$unused refused the connection" DISPLAY=":$unused"
+no_window "a driver without a window" "SDL_VIDEODRIVER is set to \"offscreen\"" SDL_VIDEODRIVER=offscreen
+
+n=$(free_display)
+Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xserver=$!
+for _ in $(seq 50); do DISPLAY=":$n" xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+start_game DISPLAY=":$n"
+win=$(DISPLAY=":$n" timeout 60 xdotool search --sync --name '^PAWNS-PARADE$' | head -n 1) || fail "no window"
+sleep 0.5
+DISPLAY=":$n" xdotool windowclose "$win"
+wait_for_end "window destroyed from outside"
+[ "$status" -eq 0 ] || fail "window destroyed from outside: exit status $status: $(cat "$work/out")"
+[ "$(cat "$work/out")" = "pawns: the window was closed from outside; the game ends." ] ||
+  fail "window destroyed from outside: the output was: $(cat "$work/out")"
+echo "ok: window destroyed from outside"
