@@ -3,6 +3,7 @@
 // page's own instance) fill the speaker's samples.
 #include <emscripten.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,9 @@ EMSCRIPTEN_KEEPALIVE const char* pp_web_create_segment(int virtual_time, double 
 // means that it waits.
 EMSCRIPTEN_KEEPALIVE void pp_web_run(const char* name) {
   setenv(kConsoleFdVariable, std::to_string(kInstanceSegment).c_str(), 1);
+  // The module's own default (0777) would leave every new file unreadable;
+  // a program gets the usual one, as from a shell.
+  umask(022);
   for (const ProgramEntry& entry : kPrograms)
     if (std::string_view(entry.name) == name) web::endChain(entry.main());
   web::endChain(2);

@@ -6,6 +6,7 @@
 // for a key with none queued or the chain ends. {Enter}, {Esc}, {Space},
 // {Backspace} and {Up} name keys; '#' starts a comment.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -14,6 +15,7 @@
 
 #include "console/render.h"
 #include "console/test_console.h"
+#include "support/scratch_home.h"
 #include "support/scripted_player.h"
 #include "support/temp_folder.h"
 
@@ -103,7 +105,13 @@ int main(int argc, char** argv) {
   }
   const std::string out_folder = argv[3];
   pp::TempFolder game_folder;
-  if (argc > 4) std::ofstream(game_folder.file("SPEED.DAT"), std::ios::binary) << argv[4];
+  // SPEED.DAT in the config folder, where the page keeps it too.
+  const pp::ScratchHome home;
+  const std::string speed_path = home.file(".config/pawns-parade/SPEED.DAT");
+  if (argc > 4) {
+    std::filesystem::create_directories(home.file(".config/pawns-parade"));
+    std::ofstream(speed_path, std::ios::binary) << argv[4];
+  }
   pp::TestConsole console(std::stoull(argv[2]));
   console.start("PAWNS", game_folder.str());
 
@@ -153,7 +161,7 @@ int main(int argc, char** argv) {
     manifest << "}";
     ++step;
   }
-  std::ifstream speed_file(game_folder.file("SPEED.DAT"), std::ios::binary);
+  std::ifstream speed_file(speed_path, std::ios::binary);
   const std::string speed((std::istreambuf_iterator<char>(speed_file)),
                           std::istreambuf_iterator<char>());
   manifest << "\n], \"speed_file\": " << jsonText(speed)

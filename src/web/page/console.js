@@ -5,7 +5,10 @@
 
 (function () {
   const PROGRAMS = ['PAWNS', 'HOPPER1', 'HOPPER2', 'HOPPER3', 'HOPPER4'];
-  const SPEED_FILE = 'SPEED.DAT';
+  // The game keeps SPEED.DAT in its config folder; in the module HOME is
+  // /home/web_user.
+  const SPEED_FOLDER = '/home/web_user/.config/pawns-parade';
+  const SPEED_FILE = SPEED_FOLDER + '/SPEED.DAT';
   const STORE_SPEED = 'pawns-parade/SPEED.DAT';
   const STORE_SOUND = 'pawns-parade/sound';
   const BLINK_PHASE_MS = 267;
@@ -210,6 +213,7 @@
   function putSpeedFile(module) {
     const stored = storage() && storage().getItem(STORE_SPEED);
     if (stored !== null && stored !== undefined) {
+      module.FS.mkdirTree(SPEED_FOLDER);
       module.FS.writeFile(SPEED_FILE, Uint8Array.from(stored, (c) => c.charCodeAt(0)));
       speedStamp = module.FS.stat(SPEED_FILE).mtime.getTime();
     }
@@ -219,16 +223,15 @@
   function keepSpeedFile() {
     if (!current || !storage()) return;
     const fs = current.module.FS;
-    let stamp;
     try {
-      stamp = fs.stat(SPEED_FILE).mtime.getTime();
+      const stamp = fs.stat(SPEED_FILE).mtime.getTime();
+      if (stamp === speedStamp) return;
+      const bytes = fs.readFile(SPEED_FILE);
+      speedStamp = stamp;
+      storage().setItem(STORE_SPEED, String.fromCharCode.apply(null, bytes));
     } catch (e) {
-      return;  // not written
+      // Not written yet, or not readable: the game reports what it finds.
     }
-    if (stamp === speedStamp) return;
-    speedStamp = stamp;
-    const bytes = fs.readFile(SPEED_FILE);
-    storage().setItem(STORE_SPEED, String.fromCharCode.apply(null, bytes));
   }
 
   // ---- the picture ---------------------------------------------------------
