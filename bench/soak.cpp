@@ -1,6 +1,8 @@
 // Soak: many complete games through the real programs, played by the
 // scripted player with random styles, legal and illegal answers and stray
-// keys. Prints its figures; fails when an invariant broke or a game crashed.
+// keys, some seats taken by the computer. Prints its figures; fails when an
+// invariant broke or a game crashed. Turns are those the scripted player
+// answered: the people's.
 //
 //   soak [--games N] [--jobs J] [--seed S]
 #include <atomic>
@@ -31,6 +33,11 @@ pp::PlayStyle randomStyle(std::mt19937_64& random) {
   style.pass_rate = std::uniform_real_distribution<double>(0, 0.05)(random);
   style.stray_key_rate = std::uniform_real_distribution<double>(0, 0.2)(random);
   style.change_settings = random() % 4 == 0;
+  // Now and then a seat is the computer's, strong or easy.
+  for (int seat = 1; seat <= style.players; ++seat) {
+    const auto draw = random() % 8;
+    style.names.push_back(draw == 0 ? "CPU" : draw == 1 ? "cpueasy" : "Pl" + std::to_string(seat));
+  }
   return style;
 }
 

@@ -5,15 +5,13 @@
 #include "hopper/track.h"
 #include "runtime/runtime.h"
 #include "shared/colours.h"
+#include "shared/move_rules.h"
 #include "shared/panel.h"
 #include "shared/piece.h"
 #include "shared/text.h"
 
 namespace pp::inline HOPPER_NAMESPACE {
 namespace {
-
-constexpr int kLowestDice = 2;
-constexpr int kHighestDice = 12;
 
 struct PanelLine {
   int row;
@@ -29,34 +27,6 @@ constexpr int kRefusalColumn = 3;
 
 constexpr int kPromptRow = 22;
 constexpr int kAnswerColumn = 17;
-
-bool anotherOwnPieceAt(int letter, int position) {
-  for (int other = 0; other < kLetters; ++other) {
-    if (other != letter && ownPosition(other) == position) return true;
-  }
-  return false;
-}
-
-// A record no main program hands over (a dice value out of range, a piece at
-// a position it can never stand at, a full home) moves nothing.
-bool isPossibleMove(int letter, int target) {
-  const int dice = record().diceValue;
-  if (dice < kLowestDice || dice > kHighestDice) return false;
-  if (!isStandingPosition(ownPosition(letter))) return false;
-  return target <= kEntryAfterLap || homeHasRoom();
-}
-
-bool refused(int letter) {
-  const int target = ownPosition(letter) + record().diceValue;
-  if (!isPossibleMove(letter, target)) return true;
-  if (anotherOwnPieceAt(letter, target) || target > kLastLaneSquareIn) return true;
-  // On the way in, a lane square is the square an own piece on the way out
-  // may stand at; 45 and 5 are both the entry square.
-  for (int outward = 1; outward <= kEntrySquare; ++outward) {
-    if (target == laneTwin(outward) && anotherOwnPieceAt(letter, outward)) return true;
-  }
-  return false;
-}
 
 bool anyPieceCanMove() {
   for (int letter = 0; letter < kLetters; ++letter) {
@@ -93,7 +63,7 @@ void readChoice(int player_colour) {
 }  // namespace
 
 bool canMove(int letter) {
-  return !refused(letter);
+  return !rules::refused(rules::boardOf(record()), kOwnPlayer, letter, record().diceValue);
 }
 
 bool checkChoice() {

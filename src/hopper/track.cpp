@@ -2,6 +2,7 @@
 
 #include "runtime/runtime.h"
 #include "shared/colours.h"
+#include "shared/move_rules.h"
 
 namespace pp::inline HOPPER_NAMESPACE {
 namespace {
@@ -12,22 +13,10 @@ std::int16_t& ownPiecesHome() {
 
 }  // namespace
 
-bool onRing(int position) {
-  return position >= kEntrySquare && position <= kEntryAfterLap;
-}
-
-bool isStandingPosition(int position) {
-  return position == kStartArea || (position >= 2 && position <= kEntryAfterLap) ||
-         (position >= kFirstHomeSlot && position <= kLastHomeSlot);
-}
-
-int ringIndexOf(int player, int position) {
-  return (position - kEntrySquare + board::cornerOf(player).entry_ring_index) % board::kRingSquares;
-}
-
 Point squareOf(int position) {
   if (position < kEntrySquare) return kOwnCorner.lane[position - 1].centre;
-  if (position <= kEntryAfterLap) return board::kRing[ringIndexOf(kOwnPlayer, position)].centre;
+  if (position <= kEntryAfterLap)
+    return board::kRing[rules::ringIndexOf(kOwnPlayer, position)].centre;
   // On the way in the lane is crossed backwards.
   if (position < kFirstHomeSlot) return squareOf(laneTwin(position));
   return kOwnCorner.home_slots[position - kFirstHomeSlot];
@@ -35,19 +24,15 @@ Point squareOf(int position) {
 
 std::optional<Point> squareOfPiece(int player, int position) {
   if (player == kOwnPlayer) {
-    if (position == kStartArea || !isStandingPosition(position)) return std::nullopt;
+    if (position == kStartArea || !rules::isStandingPosition(position)) return std::nullopt;
     return squareOf(position);
   }
-  if (!onRing(position)) return std::nullopt;
-  return board::kRing[ringIndexOf(player, position)].centre;
+  if (!rules::onRing(position)) return std::nullopt;
+  return board::kRing[rules::ringIndexOf(player, position)].centre;
 }
 
 Point startSpot(int letter) {
   return kOwnCorner.start_spots[letter];
-}
-
-bool homeHasRoom() {
-  return ownPiecesHome() >= 0 && ownPiecesHome() < 4;
 }
 
 HomeArrival enterHome() {

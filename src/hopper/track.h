@@ -7,16 +7,9 @@
 #include <string_view>
 
 #include "hopper/players.h"
+#include "shared/move_rules.h"
 
 namespace pp::inline HOPPER_NAMESPACE {
-
-bool onRing(int position);
-// A position a piece can stand at: the start area, 2 to 45 or a home slot.
-bool isStandingPosition(int position);
-
-// The ring index of `player`'s ring position 5 to 45: the same index is the
-// same square for every player.
-int ringIndexOf(int player, int position);
 
 // The centre of the square of an own position 2 to 53.
 Point squareOf(int position);
@@ -32,8 +25,6 @@ struct HomeArrival {
   int position;  // 50 to 53
   Point point;
 };
-// Whether the home area has a free slot left.
-bool homeHasRoom();
 // Takes the next free home slot in order of arrival; the fourth arrival
 // records the win.
 HomeArrival enterHome();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pawns/computer_turn.h"
 #include "pawns/dialogue.h"
 #include "pawns/dice.h"
 #include "pawns/move_check.h"
@@ -37,8 +38,10 @@ void showTurnBox(int player_colour, int text_colour) {
   printAt(23, 6, player_colour, "ESC TO QUIT");
 }
 
-void waitForShake() {
-  if (waitKey() == "\x1b") showEndScreen();
+void waitForShake(computer::Strength seat) {
+  const bool escape =
+      seat == computer::Strength::person ? waitKey() == "\x1b" : escapeAtComputerTurnBox();
+  if (escape) showEndScreen();
 }
 
 void shakeNewDice() {
@@ -48,12 +51,13 @@ void shakeNewDice() {
   record().diceValue = static_cast<std::int16_t>(roll.first + roll.second);
 }
 
-void showNoMove() {
+void showNoMove(computer::Strength seat) {
   printAt(15, 3, 4, "   YOU CAN NOT   ");
   printAt(17, 3, 4, "   MAKE A MOVE   ");
   printAt(20, 3, 7, " PRESS SPACE BAR ");
   printAt(22, 3, 7, "   TO CONTINUE   ");
   errorTone();
+  if (seat != computer::Strength::person) pressKeyForComputer();
   waitKey();
   clearPanel();
 }
@@ -106,15 +110,17 @@ TurnOutcome playTurn() {
   // Also ends a rotation that a damaged record left beyond the player count.
   if (game.turnIndex >= game.playerCount) game.turnIndex = 0;
 
-  waitForShake();
+  const computer::Strength seat = currentSeat();
+  waitForShake(seat);
   clearPanel();
   shakeNewDice();
   if (!checkMoveAvailable()) {
-    showNoMove();
+    showNoMove(seat);
     return TurnOutcome::noHandOver;
   }
   showPieceChoice(game.diceValue, player_colour, text_colour);
   showChoicePrompt(player_colour, text_colour);
+  if (seat != computer::Strength::person) typeComputerChoice(seat);
   return askPieceChoice(player_colour);
 }
 

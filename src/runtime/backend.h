@@ -24,6 +24,9 @@ struct Backend {
   // The key queue was found empty: returns once the console's key signal has
   // moved on from `seen`, or stops the program.
   void (*wait_for_key)(std::uint32_t seen);
+  // The same with a time limit: returns by `until_us` on the console's clock
+  // at the latest, unannounced, and never stops the program.
+  void (*wait_for_key_until)(std::uint32_t seen, std::int64_t until_us);
   // Ends the running program: a hand-over, the end of the chain or an error.
   // Never returns.
   void (*stop)(const ProgramStop& stop);

@@ -33,10 +33,17 @@ std::uint64_t seedFromClocks() {
   return seed;
 }
 
+void waitForKeySignalUntil(std::uint32_t seen, std::int64_t until_us) {
+  const std::int64_t left_us = until_us - monotonicMicros();
+  if (left_us > 0)
+    futexWait(detail::seg().key_signal, seen, static_cast<int>((left_us + 999) / 1000));
+}
+
 }  // namespace
 
 const Backend kRealConsole{monotonicMicros,          sleepUntil,
                            seedFromClocks,           kQueueLead_us,
-                           detail::waitForKeySignal, detail::stopProcess};
+                           detail::waitForKeySignal, waitForKeySignalUntil,
+                           detail::stopProcess};
 
 }  // namespace pp

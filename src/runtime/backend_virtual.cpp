@@ -29,10 +29,16 @@ void stopWithNoKey(std::uint32_t) {
   throwStop(ProgramStop{ProgramStop::Kind::NoKeyQueued, {}, {}});
 }
 
+// A test queues its keys before the program runs on: the time just passes.
+void letTimePass(std::uint32_t, std::int64_t until_us) {
+  sleepVirtually(until_us);
+}
+
 }  // namespace
 
-const Backend kTestConsole{virtualNow, sleepVirtually,           testSeed,
-                           0,          detail::waitForKeySignal, detail::stopProcess};
-const Backend kInProcess{virtualNow, sleepVirtually, testSeed, 0, stopWithNoKey, throwStop};
+const Backend kTestConsole{virtualNow,  sleepVirtually,     testSeed, 0, detail::waitForKeySignal,
+                           letTimePass, detail::stopProcess};
+const Backend kInProcess{virtualNow,    sleepVirtually, testSeed, 0,
+                         stopWithNoKey, letTimePass,    throwStop};
 
 }  // namespace pp

@@ -29,6 +29,33 @@ void announceWaiting(bool waiting) {
   futexWakeAll(s.state_signal);
 }
 
+void dropQueuedKeys() {
+  std::string key;
+  while (takeKey(key)) {
+  }
+}
+
+// The computer player's keys still to come.
+struct StandIn {
+  std::string keys;
+  int pause_ms = 0;
+};
+StandIn& standIn() {
+  static StandIn stand_in;
+  return stand_in;
+}
+
+std::string takeStandInKey() {
+  StandIn& stand_in = standIn();
+  dropQueuedKeys();
+  const Backend& console = detail::backend();
+  console.sleep_until_us(console.now_us() + stand_in.pause_ms * 1000LL);
+  dropQueuedKeys();
+  std::string key(1, stand_in.keys.front());
+  stand_in.keys.erase(0, 1);
+  return key;
+}
+
 }  // namespace
 
 namespace detail {
@@ -43,6 +70,25 @@ void waitForKeySignal(std::uint32_t seen) {
 
 }  // namespace detail
 
+void standInKeys(std::string_view keys, int pause_ms) {
+  standIn() = {std::string(keys), pause_ms};
+}
+
+std::string waitKeyAmong(std::string_view keys, int milliseconds) {
+  Segment& s = seg();
+  const Backend& console = detail::backend();
+  const std::int64_t until_us = console.now_us() + milliseconds * 1000LL;
+  std::string key;
+  for (;;) {
+    const std::uint32_t seen = s.key_signal.load();
+    while (takeKey(key)) {
+      if (key.size() == 1 && keys.find(key[0]) != std::string_view::npos) return key;
+    }
+    if (console.now_us() >= until_us) return {};
+    console.wait_for_key_until(seen, until_us);
+  }
+}
+
 std::string pollKey() {
   std::string key;
   takeKey(key);
@@ -50,6 +96,7 @@ std::string pollKey() {
 }
 
 std::string waitKey() {
+  if (!standIn().keys.empty()) return takeStandInKey();
   Segment& s = seg();
   std::string key;
   for (;;) {

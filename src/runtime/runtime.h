@@ -54,6 +54,13 @@ std::string waitKey();
 // characters are taken, so the echo never runs past the caller's last column;
 // Backspace deletes, Enter ends.
 std::string inputLine(int max_chars);
+// Waits up to `milliseconds` for one of `keys`, dropping any other key;
+// empty when the time runs out.
+std::string waitKeyAmong(std::string_view keys, int milliseconds);
+// A computer player's key presses: the next waits for a key take these in
+// order, each after a pause of `pause_ms`, and drop the keys people press
+// meanwhile.
+void standInKeys(std::string_view keys, int pause_ms);
 // A whole number typed as a line; a text that is no whole number (or none a
 // 16-bit field can hold) gives 0.
 int inputNumber(int max_chars);

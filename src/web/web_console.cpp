@@ -62,12 +62,16 @@ std::uint64_t pageSeed() {
 // The audio callback runs on the page's thread every 21 ms.
 constexpr std::int64_t kQueueLead_us = 30000;
 
-const Backend kPageConsole{monotonicMicros, sleepInBrowser,           pageSeed,
-                           kQueueLead_us,   detail::waitForKeySignal, stopInPage};
+// The page's timed waits are the window's: the futex wait with a time limit
+// is the page's too.
+const Backend kPageConsole{
+    monotonicMicros, sleepInBrowser,           pageSeed,
+    kQueueLead_us,   detail::waitForKeySignal, kRealConsole.wait_for_key_until,
+    stopInPage};
 // A test page's virtual time, as on the test console.
-const Backend kPageVirtualConsole{kTestConsole.now_us,      kTestConsole.sleep_until_us,
-                                  kTestConsole.seed,        0,
-                                  detail::waitForKeySignal, stopInPage};
+const Backend kPageVirtualConsole{
+    kTestConsole.now_us,      kTestConsole.sleep_until_us,     kTestConsole.seed, 0,
+    detail::waitForKeySignal, kTestConsole.wait_for_key_until, stopInPage};
 
 }  // namespace
 

@@ -34,11 +34,17 @@ struct OwnConsole {
     ++key_waits;
     pushKey(*segment, KeyCode{1, {'x', 0}});
   }
+  // Nobody presses a key in time.
+  static void waitForKeyUntil(std::uint32_t, std::int64_t until_us) {
+    ++key_waits;
+    now_us = std::max(now_us, until_us);
+  }
   [[noreturn]] static void stop(const ProgramStop& stop) { throw stop; }
 };
 
 constexpr Backend kOwnConsole{OwnConsole::now, OwnConsole::sleepUntil, OwnConsole::seedNow,
-                              kLead_us,        OwnConsole::waitForKey, OwnConsole::stop};
+                              kLead_us,        OwnConsole::waitForKey, OwnConsole::waitForKeyUntil,
+                              OwnConsole::stop};
 
 class OwnBackend : public ::testing::Test {
  protected:
@@ -84,6 +90,19 @@ TEST_F(OwnBackend, TimeKeysAndTheHandOverGoThroughIt) {
   EXPECT_EQ(segment->tone_log[1].start_us, 1001000);
   const std::vector<std::int64_t> sleeps = {1001000 - kLead_us, 1001000 - kLead_us + 1000};
   EXPECT_EQ(OwnConsole::sleeps, sleeps);
+}
+
+TEST_F(OwnBackend, TimedKeyWaitsAndStandInPausesGoThroughIt) {
+  static std::string timed, stand_in;
+  run([] {
+    timed = waitKeyAmong("\x1b", 700);
+    standInKeys("A", 700);
+    stand_in = waitKey();
+  });
+  EXPECT_EQ(timed, "");
+  EXPECT_EQ(stand_in, "A");
+  EXPECT_EQ(OwnConsole::key_waits, 1);
+  EXPECT_EQ(OwnConsole::now_us, 1000 + 2 * 700000);
 }
 
 TEST_F(OwnBackend, EndsAndErrorsStopThroughIt) {

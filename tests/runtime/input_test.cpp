@@ -71,5 +71,33 @@ TEST_F(Input, PollKeyDoesNotWaitAndWaitKeyGivesEachKey) {
   }
 }
 
+TEST_F(Input, StandInKeysAreTypedWithTheirEchoAfterEachPauseAndPeoplesKeysAreDropped) {
+  standInKeys("b\r", 700);
+  console.pressKeys("XYZ");
+  const std::int64_t start_us = console.now_us();
+  EXPECT_EQ(inputLine(11), "b");
+  EXPECT_EQ(console.textAt(20, 10, 2), "b ");
+  EXPECT_EQ(console.now_us() - start_us, 2 * 700000);
+  EXPECT_EQ(pollKey(), "") << "the people's keys are dropped";
+  // Once the stand-in's keys are used up, the people's keys count again.
+  console.pressKeys("q");
+  EXPECT_EQ(waitKey(), "q");
+}
+
+TEST_F(Input, WaitKeyAmongDropsOtherKeysAndGivesUpInTime) {
+  console.pressKeys("ab");
+  console.pressEscape();
+  console.pressKeys("c");
+  std::int64_t start_us = console.now_us();
+  EXPECT_EQ(waitKeyAmong("\x1b", 700), "\x1b");
+  EXPECT_EQ(console.now_us(), start_us) << "a key already there ends the wait at once";
+  EXPECT_EQ(pollKey(), "c");
+  console.pressKeys("de");
+  start_us = console.now_us();
+  EXPECT_EQ(waitKeyAmong("\x1b", 700), "");
+  EXPECT_EQ(console.now_us() - start_us, 700000);
+  EXPECT_EQ(pollKey(), "");
+}
+
 }  // namespace
 }  // namespace pp

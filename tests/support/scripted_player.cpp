@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "computer/seat.h"
 #include "support/board_points.h"
 
 namespace pp {
@@ -43,6 +44,18 @@ constexpr const char* kPromptNames[] = {
 
 bool standingPosition(int p) {
   return p == 0 || (p >= 2 && p <= 45) || (p >= 50 && p <= 53);
+}
+
+// The prompts of a turn, which a computer player answers itself.
+bool isTurnPrompt(Prompt prompt) {
+  return prompt == Prompt::TurnBox || prompt == Prompt::NoMove || prompt == Prompt::PieceChoice ||
+         prompt == Prompt::Refusal || prompt == Prompt::MoveChoice;
+}
+
+bool computerPlays(const GameRecord& record) {
+  const int player = record.currentPlayer;
+  return player >= 1 && player <= 4 &&
+         computer::strengthOf(record.playerName[player - 1].str()) != computer::Strength::person;
 }
 
 }  // namespace
@@ -189,6 +202,9 @@ bool ScriptedPlayer::play(Prompt stop, int max_steps) {
     counts_.prompts.push_back(prompt);
     for (const std::string& v : recordViolations(console_.record()))
       counts_.violations.push_back(std::string(promptName(prompt)) + ": " + v);
+    if (isTurnPrompt(prompt) && computerPlays(console_.record()))
+      counts_.violations.push_back(std::string("a computer's ") + promptName(prompt) +
+                                   " waited for a key");
     answer(prompt);
   }
   failure_ = "the game did not end within " + std::to_string(max_steps) + " prompts";
@@ -207,17 +223,34 @@ void ScriptedPlayer::checkHandOver() {
     if (r.returnFlag != 0 || r.captureFlag != 0) violation("flags not cleared before " + now);
     if (r.chosenPiece.length != 1 || r.chosenPiece.chars[0] < 'A' || r.chosenPiece.chars[0] > 'D')
       violation(now + " started with chosenPiece \"" + r.chosenPiece.str() + "\"");
+    before_move_ = rules::boardOf(r);
   } else if (now == "PAWNS" && !last_program_.empty()) {
     ++counts_.hand_overs;
     if (last_program_.rfind("HOPPER", 0) != 0) violation("PAWNS started by " + last_program_);
     if (r.returnFlag != -1) violation("a move program handed back without returnFlag -1");
     if (r.captureFlag == 99) ++counts_.captures;
+    if (!movedAsTheRulesSay(r)) violation("the move differs from the move rules' own");
     for (const std::string& v : hiddenPieces(console_))
       violation("after " + last_program_ + ": " + v);
   }
   for (const std::string& v : recordViolations(r))
     violation("after the hand-over to " + now + ": " + v);
   last_program_ = now;
+}
+
+// The move rules, which the computer player looks ahead with, make the very
+// move the move program made (the letter finally chosen, after refusals).
+bool ScriptedPlayer::movedAsTheRulesSay(const GameRecord& r) const {
+  rules::Board expected = before_move_;
+  const int letter = r.chosenPiece.length == 1 ? r.chosenPiece.chars[0] - 'A' : -1;
+  const bool moves =
+      letter >= 0 && letter < 4 && !rules::refused(expected, r.currentPlayer, letter, r.diceValue);
+  if (moves && rules::makeMove(expected, r.currentPlayer, letter, r.diceValue).has_value() !=
+                   (r.captureFlag == 99))
+    return false;
+  const rules::Board actual = rules::boardOf(r);
+  return actual.position == expected.position && actual.home == expected.home &&
+         actual.winner_code == expected.winner_code;
 }
 
 int ScriptedPlayer::movableLetter() {
@@ -290,6 +323,8 @@ void ScriptedPlayer::answer(Prompt prompt) {
     case Prompt::PlayerName:
       if (chance(style_.bad_answer_rate))
         console_.typeLine(chance(0.5) ? "" : "Bartholomew");
+      else if (names_typed_ < static_cast<int>(style_.names.size()))
+        console_.typeLine(style_.names[names_typed_++]);
       else
         console_.typeLine("Pl" + std::to_string(++names_typed_) + "x");
       break;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/test_console.h"
+#include "shared/move_rules.h"
 
 namespace pp {
 
@@ -46,10 +47,11 @@ struct PlayStyle {
   int players = 2;
   double bad_answer_rate = 0.0;  // a refused letter, number or name first
   double pass_rate = 0.0;
-  double stray_key_rate = 0.0;   // a key that is no character at the "any key" waits
-  int games = 1;                 // games to play before quitting with ESC
-  bool change_settings = false;  // a dice speed and two sound toggles first
-  int quit_at_turn = 0;          // ESC at this turn box (counted from 1); 0: never
+  double stray_key_rate = 0.0;     // a key that is no character at the "any key" waits
+  int games = 1;                   // games to play before quitting with ESC
+  bool change_settings = false;    // a dice speed and two sound toggles first
+  int quit_at_turn = 0;            // ESC at this turn box (counted from 1); 0: never
+  std::vector<std::string> names;  // typed at the name prompts; made up when empty
 };
 
 struct PlayCounts {
@@ -84,6 +86,7 @@ class ScriptedPlayer {
   bool play(Prompt stop, int max_steps);
   void answer(Prompt prompt);
   void checkHandOver();
+  bool movedAsTheRulesSay(const GameRecord& record) const;
   void answerPieceChoice(bool may_pass);
   bool chance(double rate);
   int movableLetter();
@@ -94,6 +97,7 @@ class ScriptedPlayer {
   PlayCounts counts_;
   std::string failure_;
   std::string last_program_;
+  rules::Board before_move_;  // as the last move program found it
   int menus_seen_ = 0;
   int names_typed_ = 0;
   bool quitting_ = false;

@@ -67,11 +67,29 @@ expect "title turns grey" "cellColour 4 40 AAAAAA" "cellColour 10 31 AAAAAA"
 press s
 expect "sharing screen" "cellColour 10 10 AAAAAA" "cellColour 2 2 000000"
 press space
-expect "board" "pixelColour 400 70 00AA00" "pixelColour 25 18 AA00AA" "pixelColour 60 150 000000"
+expect "board" "pixelColour 400 70 00AA00" "pixelColour 25 18 AA00AA" "pixelColour 60 150 000000" "pixelColour 580 132 FFFF55" "pixelColour 261 64 55FF55" "pixelColour 261 34 55FF55"
 press s
 expect "sound dialogue" "pixelColour 28 140 AAAAAA" "pixelColour 400 70 00AA00"
 press space
 expect "menu again" "pixelColour 28 140 000000"
+
+# A game against the computer, typed ahead: the keyboard queue keeps the keys.
+# The person's piece A leaves its start; then the computer plays its turn in
+# real time on its own, and one of its pieces leaves its start spot too.
+press p 2 Return a n n Return c p u Return space a Return
+bodyAt() { pixelColour $(($1 + 6)) $(($2 - 1)); }  # the body of the piece at (x, y)
+computerMoved() {
+  local y
+  for y in 65 55 45 35; do [ "$(bodyAt 255 "$y")" = 000000 ] && return 0; done
+  return 1
+}
+for _ in $(seq 100); do
+  shot
+  [ "$(bodyAt 574 133)" = 000000 ] && computerMoved && break
+  sleep 0.2
+done
+{ [ "$(bodyAt 574 133)" = 000000 ] && computerMoved; } || fail "the computer did not move (shot$shots.png)"
+echo "ok: the computer played its turn"
 press Escape
 expect "end screen" "cellColour 13 40 AAAAAA" "cellColour 5 40 AA0000"
 press space

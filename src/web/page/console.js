@@ -85,8 +85,10 @@
           setTimeout(() => resume(wakeUp), 0);
           return;
         }
-        waiter = { word, wakeUp };
-        if (timeoutMs >= 0) setTimeout(() => wake(word), timeoutMs);
+        const entry = { word, wakeUp };
+        waiter = entry;
+        // A time limit ends this wait only, never a later one.
+        if (timeoutMs >= 0) setTimeout(() => { if (waiter === entry) wake(word); }, timeoutMs);
       },
       signal(word) {
         if (waiter && waiter.word === word) Promise.resolve().then(() => wake(word));

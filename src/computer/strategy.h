@@ -1,0 +1,27 @@
+// The computer player's choice of piece, from the record alone.
+#pragma once
+
+#include "computer/seat.h"
+#include "runtime/game_record.h"
+#include "shared/move_rules.h"
+
+namespace pp::computer {
+
+// The choice when the move program would refuse every piece.
+inline constexpr int kPass = -1;
+
+struct Turn {
+  rules::Board board;
+  int player;        // 1 to player_count
+  int player_count;  // 2 to 4
+  int dice;          // 2 to 12
+};
+
+Turn turnOf(const GameRecord& game);
+
+// A letter 0 (A) to 3 (D) that the move program accepts, or kPass. The strong
+// player looks ahead over the dice of the next two turns; the easy one mostly
+// plays any piece. `chance` in [0, 1) is the easy player's draw.
+int choosePiece(const Turn& turn, Strength strength, double chance);
+
+}  // namespace pp::computer

@@ -1,0 +1,39 @@
+#include "pawns/computer_turn.h"
+
+#include <string>
+
+#include "computer/strategy.h"
+#include "runtime/runtime.h"
+
+namespace pp {
+namespace {
+
+// Long enough for the people at the table to follow every step.
+constexpr int kComputerPause_ms = 700;
+
+}  // namespace
+
+computer::Strength currentSeat() {
+  const GameRecord& game = record();
+  const int player = game.currentPlayer;
+  if (player < 1 || player > 4) return computer::Strength::person;
+  return computer::strengthOf(game.playerName[player - 1].str());
+}
+
+bool escapeAtComputerTurnBox() {
+  return waitKeyAmong("\x1b", kComputerPause_ms) == "\x1b";
+}
+
+void pressKeyForComputer() {
+  standInKeys(" ", kComputerPause_ms);
+}
+
+void typeComputerChoice(computer::Strength strength) {
+  // Only the easy player draws, so a strong one leaves the dice as they are.
+  const double chance = strength == computer::Strength::easy ? randomFraction() : 0.0;
+  const int letter = computer::choosePiece(computer::turnOf(record()), strength, chance);
+  const char key = letter == computer::kPass ? 'P' : static_cast<char>('A' + letter);
+  standInKeys(std::string(1, key) + "\r", kComputerPause_ms);
+}
+
+}  // namespace pp

@@ -1,0 +1,20 @@
+// A computer player's turn goes through the very prompts a person answers:
+// it waits a moment at each, then presses its keys.
+#pragma once
+
+#include "computer/seat.h"
+
+namespace pp {
+
+// Who plays the current player's seat, by its name.
+computer::Strength currentSeat();
+
+// The computer's moment at its turn box: true when a person pressed ESC
+// meanwhile, the one key of theirs that counts during a computer's turn.
+bool escapeAtComputerTurnBox();
+// The key that ends a wait, after the computer's pause.
+void pressKeyForComputer();
+// The computer's choice, typed into the piece prompt and ended with Enter.
+void typeComputerChoice(computer::Strength strength);
+
+}  // namespace pp
