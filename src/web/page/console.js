@@ -14,7 +14,7 @@ const VOLUME_STEP = 10;
 // clock as the test console does: both only for tests.
 const params = new URLSearchParams(location.search);
 const integerScaling = params.get('scaling') === 'integer';
-const fixedSeed = params.has('seed') ? Number(params.get('seed')) : 0;
+const fixedSeed = /^[0-9]{1,15}$/.test(params.get('seed') || '') ? Number(params.get('seed')) : 0;
 const virtualTime = params.get('time') === 'virtual';
 
 const canvas = document.getElementById('picture');
@@ -152,7 +152,7 @@ function stopped(stop) {
   if (stop instanceof HandOver) {
     speedFile.keepFrom(current.module.FS);
     if (!PROGRAMS.includes(stop.program)) throw new Error('no such program ' + stop.program);
-    startProgram(stop.program, current);
+    startProgram(stop.program, current).catch(cannotGoOn);
     return;
   }
   if (stop instanceof ChainEnd) {
@@ -161,9 +161,13 @@ function stopped(stop) {
     return;
   }
   if (stop === 'unwind') return;
+  cannotGoOn(stop);
+}
+
+function cannotGoOn(error) {
   chainOver = true;
-  console.error(stop);
-  showNotice('The game stopped: ' + stop, null);
+  console.error(error);
+  showNotice('The game stopped: ' + error, null);
 }
 
 function endOfChain(status) {
@@ -233,7 +237,7 @@ function onKeyDown(event) {
   if (!notice.hidden) {
     if (event.key === 'Enter' && chainOver) {
       event.preventDefault();
-      startChain();
+      startChain().catch(cannotGoOn);
     }
     return;
   }
@@ -302,10 +306,10 @@ onClick('fullscreen', toggleFullscreen);
 onClick('mute', toggleMute);
 onClick('volume-down', ACTIONS['volume-down']);
 onClick('volume-up', ACTIONS['volume-up']);
-document.getElementById('play-again').addEventListener('click', () => startChain());
+document.getElementById('play-again').addEventListener('click', () => startChain().catch(cannotGoOn));
 forgetSpeed.addEventListener('click', () => {
   speedFile.forget();
-  startChain();
+  startChain().catch(cannotGoOn);
 });
 canvas.addEventListener('pointerdown', () => { speaker.start(); refocus(); });
 window.addEventListener('keydown', onKeyDown, true);
