@@ -121,6 +121,26 @@ test('a game from the title to the end screen shows the test console\'s pictures
   const expected = expectedSteps(gameFolder);
   const { page, context, errors } = await newPage();
   assert.equal(await page.evaluate(() => document.activeElement.id), 'picture', 'the canvas has the focus');
+  // Full screen by its key and its button, the picture filling the screen;
+  // the game sees neither, and the focus stays with the canvas.
+  const screenState = () => page.evaluate(() => ({
+    full: document.fullscreenElement ? document.fullscreenElement.id : null,
+    canvas: [document.getElementById('picture').clientWidth, document.getElementById('picture').clientHeight],
+    window: [innerWidth, innerHeight],
+    focus: document.activeElement.id,
+  }));
+  await page.keyboard.press('F11');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  const full = await screenState();
+  assert.equal(full.full, 'screen');
+  assert.deepEqual(full.canvas, full.window);
+  await page.keyboard.press('F11');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  assert.equal((await screenState()).focus, 'picture');
+  await page.keyboard.press('Alt+Enter');
+  await page.waitForFunction(() => document.fullscreenElement === null);
   await playSteps(page, gameFolder, expected.steps);
 
   const end = await settled(page);
