@@ -26,43 +26,19 @@
 #include <vector>
 
 #include "console/test_console.h"
-#include "runtime/record_codes.h"
 #include "support/scratch_home.h"
 #include "support/temp_folder.h"
+#include "turn_setup.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using State = pp::TestConsole::State;
+using bench::Clock;
+using bench::expect;
+using bench::median;
+using bench::microsSince;
+using bench::State;
 constexpr int kRounds = 200;
 constexpr double kTargetRatio = 2.0;
-constexpr int kPieceOnTheRing = pp::kEntrySquare + 5;
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double microsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
-
-void expect(State got, State wanted, const char* where) {
-  if (got != wanted) throw std::runtime_error(std::string("unexpected state ") + where);
-}
-
-// Two players between turns, as a move program leaves the record; player 1
-// is next, with piece A out on the ring so that every throw moves it.
-void setUpTurn(pp::GameRecord& game) {
-  game = pp::GameRecord{};
-  game.playerCount = 2;
-  game.playerName[0].assign("Ann");
-  game.playerName[1].assign("Bob");
-  game.turnIndex = 0;
-  game.currentPlayer = 2;
-  game.returnFlag = pp::kMoveReturned;
-  game.piecePosition[pp::pieceIndex(1, 0)] = kPieceOnTheRing;
-}
 
 struct Round {
   double hand_over_us;
@@ -72,13 +48,7 @@ struct Round {
 
 Round chainRound(const std::string& programs, const std::string& folder, std::uint64_t seed) {
   pp::TestConsole console(seed);
-  setUpTurn(console.record());
-  console.startExecutable(programs + "/pawns", folder);
-  expect(console.runUntilIdle(), State::WaitingForKey, "before the shake");
-  console.pressKeys(" ");
-  expect(console.runUntilIdle(), State::WaitingForKey, "before the piece choice");
-  console.pressKeys("A");
-  expect(console.runUntilIdle(), State::WaitingForKey, "after the letter");
+  bench::readyToChoose(console, programs + "/pawns", folder);
   console.holdAtEachStart(true);
 
   const Clock::time_point enter = Clock::now();

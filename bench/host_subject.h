@@ -21,6 +21,7 @@
 #include "console/host_display.h"
 #include "runtime/program.h"
 #include "runtime/runtime.h"
+#include "support/scratch_home.h"
 
 namespace bench {
 
@@ -93,6 +94,9 @@ inline pid_t onlyChildOf(pid_t pid) {
 // and the host has had time to show the picture.
 inline Subject startSubject(const char* self, Picture picture) {
   if (std::getenv("SDL_AUDIODRIVER") == nullptr) setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // A game the user left unfinished is neither offered to the subject nor
+  // touched by it.
+  static const pp::ScratchHome home;
   if (std::getenv("DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr)
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
   // A measurement without a display is asked for: the host takes the driver.

@@ -5,9 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "runtime/program.h"
 
 namespace pp {
 namespace {
@@ -22,6 +26,16 @@ void endWithHost(pid_t host) {
   if (getppid() != host) _exit(1);
 }
 
+// The child is alone in its process: it may look the program up.
+[[noreturn]] void startResumed(int fd, const std::string& program) {
+  std::string file_name = program;
+  for (char& c : file_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string path = programPath(file_name);
+  execOnConsole(fd, path);
+  std::fprintf(stderr, "pawns: cannot start %s: %s\n", path.c_str(), std::strerror(errno));
+  _exit(127);
+}
+
 }  // namespace
 
 pid_t startChain(int fd, FirstProgram first, StartGate& gate) {
@@ -30,8 +44,9 @@ pid_t startChain(int fd, FirstProgram first, StartGate& gate) {
   const pid_t program = fork();
   if (program == 0) {
     endWithHost(host);
-    gate.waitInChild();
-    first(fd);
+    const std::string first_program = gate.waitInChild();
+    if (first_program == "PAWNS") first(fd);
+    startResumed(fd, first_program);
   }
   gate.keepHostSide();
   return program;
@@ -48,6 +63,7 @@ bool HostChain::ended() {
     return true;
   }
   exit_status_ = WEXITSTATUS(status);
+  if (keeper_ != nullptr && exit_status_ == 0 && segment_.chain_ended.load()) keeper_->gameOver();
   // The program has printed its report and painted it.
   left_report_ = exit_status_ != 0 && segment_.error_report[0] != '\0';
   return true;

@@ -7,24 +7,30 @@
 
 #include <string>
 
+#include "console/snapshot_keeper.h"
 #include "console/start_gate.h"
 #include "runtime/segment.h"
 
 namespace pp {
 
-// Runs in the forked child with the console descriptor; never returns.
+// Runs in the forked child with the console descriptor when the chain starts
+// a new game; never returns.
 using FirstProgram = void (*)(int console_fd);
 
 // Forks the first program on the console `fd`; the child goes with the host
-// and waits at `gate` before it starts. Returns the child, or -1 when the
-// fork failed.
+// and waits at `gate` before it starts: `first` for a new game, or the
+// program of a resumed one. Returns the child, or -1 when the fork failed.
 pid_t startChain(int fd, FirstProgram first, StartGate& gate);
 
 class HostChain {
  public:
   HostChain(Segment& segment, pid_t program) : segment_(segment), program_(program) {}
 
+  // The keeper of the chain's snapshots, when this game keeps them.
+  void keepWith(SnapshotKeeper* keeper) { keeper_ = keeper; }
+
   // Looks, without waiting, whether the chain has ended since the last look.
+  // Ended through the end screen, the game is over and its snapshot goes.
   bool ended();
   // Once ended: the last program's status, or 128 + the signal that killed it.
   int exitStatus() const { return exit_status_; }
@@ -42,6 +48,7 @@ class HostChain {
  private:
   Segment& segment_;
   pid_t program_;
+  SnapshotKeeper* keeper_ = nullptr;
   int exit_status_ = 0;
   bool left_report_ = false;
 };

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "console/game_keeping.h"
 #include "console/host_audio.h"
 #include "console/host_chain.h"
 #include "console/host_display.h"
@@ -18,6 +19,7 @@
 #include "console/host_window.h"
 #include "console/png_writer.h"
 #include "console/render.h"
+#include "console/resume_offer.h"
 
 namespace pp {
 namespace {
@@ -147,14 +149,16 @@ bool blinkVisible() {
 
 class ConsoleHost {
  public:
-  ConsoleHost(Segment& segment, HostChain& chain, const HostOptions& options)
+  ConsoleHost(Segment& segment, HostChain& chain, StartGate& gate, const HostOptions& options)
       : segment_(segment),
         chain_(chain),
+        gate_(gate),
         window_(options),
         audio_(segment, options.volume_percent, options.muted),
         watch_(segment) {}
 
   int run() {
+    offerOrStart();
     for (;;) {
       SDL_Event event;
       if (waitForEvent(event, waitTimeout_ms(), driver_waits_)) {
@@ -220,10 +224,34 @@ class ConsoleHost {
     for (const KeyCode& code : keysForText(utf8)) deliver(code);
   }
 
+  // With the window open the game starts keeping itself, and a kept game
+  // is offered before the chain's first program starts.
+  void offerOrStart() {
+    keeping_.emplace(segment_);
+    chain_.keepWith(keeping_->keeper());
+    SnapshotStore* store = keeping_->store();
+    SnapshotStore::Found found = store != nullptr ? store->load() : SnapshotStore::Found{};
+    if (!ResumeOffer::needed(found)) {
+      gate_.open("PAWNS");
+      return;
+    }
+    if (found.unreadable())
+      std::fprintf(stderr, "pawns: the kept game in %s cannot be read: %s\n",
+                   store->folder().c_str(), found.problem.c_str());
+    offer_.emplace(segment_, *store, std::move(found));
+  }
+
   void deliver(const KeyCode& code) {
     // The error report stays on screen until a key is pressed.
     if (showing_report_) {
       finished_ = true;
+      return;
+    }
+    if (offer_) {
+      if (const std::optional<std::string> program = offer_->answer(code)) {
+        offer_.reset();
+        gate_.open(*program);
+      }
       return;
     }
     pushKey(segment_, code);  // a full buffer drops the key, as the PC's did
@@ -327,7 +355,7 @@ class ConsoleHost {
   }
 
   int waitTimeout_ms() const {
-    const bool waiting = showing_report_ || segment_.waiting_for_key.load() != 0;
+    const bool waiting = showing_report_ || offer_ || segment_.waiting_for_key.load() != 0;
     int timeout_ms = waiting ? kWaitingPoll_ms : kRunningPoll_ms;
     if (hasBlinkingCells(segment_, segment_.mode)) {
       const Uint64 to_turn_ms = kBlinkPhase_ms - SDL_GetTicks64() % kBlinkPhase_ms;
@@ -338,6 +366,9 @@ class ConsoleHost {
 
   Segment& segment_;
   HostChain& chain_;
+  StartGate& gate_;
+  std::optional<GameKeeping> keeping_;
+  std::optional<ResumeOffer> offer_;
   SdlVideo video_;
   HostWindow window_;
   HostAudio audio_;
@@ -357,8 +388,7 @@ class ConsoleHost {
 int runConsoleHost(Segment& segment, pid_t program, StartGate& gate, const HostOptions& options) {
   HostChain chain(segment, program);
   try {
-    ConsoleHost host(segment, chain, options);
-    gate.open();
+    ConsoleHost host(segment, chain, gate, options);
     return host.run();
   } catch (const std::runtime_error& error) {
     // SdlError or NoWindow: either way the program has not started.

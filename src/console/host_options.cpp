@@ -32,7 +32,12 @@ constexpr const char* kHelp =
     "The dice-shake speed is kept in SPEED.DAT: the one in the folder the game is\n"
     "started from when there is one (an old game folder keeps its speed), else\n"
     "$XDG_CONFIG_HOME/pawns-parade/SPEED.DAT (by default\n"
-    "~/.config/pawns-parade/SPEED.DAT), created with the middle speed.\n";
+    "~/.config/pawns-parade/SPEED.DAT), created with the middle speed.\n"
+    "\n"
+    "An unfinished game (a closed window, a crash) is kept after every move in\n"
+    "$XDG_STATE_HOME/pawns-parade/game.snapshot (by default in\n"
+    "~/.local/state/pawns-parade/) and offered at the next start: R resumes it,\n"
+    "N starts a new game and throws it away, as deleting that file does.\n";
 
 std::optional<int> parseNumber(std::string_view text, int lowest, int highest) {
   int value = 0;

@@ -28,26 +28,32 @@ StartGate::~StartGate() {
   closeOnce(write_fd_);
 }
 
-void StartGate::waitInChild() {
+std::string StartGate::waitInChild() {
   closeOnce(write_fd_);
-  char go = 0;
+  std::string program;
+  char c = 0;
   ssize_t n = 0;
-  do {
-    n = ::read(read_fd_, &go, 1);
-  } while (n < 0 && errno == EINTR);
+  for (;;) {
+    n = ::read(read_fd_, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n != 1 || c == '\n') break;
+    program.push_back(c);
+  }
   closeOnce(read_fd_);
   // The host closed its side without a word: it has no window.
   if (n != 1) ::_exit(1);
+  return program;
 }
 
 void StartGate::keepHostSide() {
   closeOnce(read_fd_);
 }
 
-void StartGate::open() {
+void StartGate::open(std::string_view program) {
   if (write_fd_ < 0) return;
-  const char go = 1;
-  while (::write(write_fd_, &go, 1) < 0 && errno == EINTR) {
+  // A name of the game is far shorter than a pipe's atomic write.
+  const std::string line = std::string(program) + "\n";
+  while (::write(write_fd_, line.data(), line.size()) < 0 && errno == EINTR) {
   }
   closeOnce(write_fd_);
 }

@@ -3,6 +3,9 @@
 // nothing.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace pp {
 
 class StartGate {
@@ -13,12 +16,13 @@ class StartGate {
   StartGate(const StartGate&) = delete;
   StartGate& operator=(const StartGate&) = delete;
 
-  // In the forked child: returns once the gate opens; ends the child quietly
-  // when the host gives up instead.
-  void waitInChild();
+  // In the forked child: returns once the gate opens, with the program the
+  // chain starts with; ends the child quietly when the host gives up instead.
+  std::string waitInChild();
   // In the host, after the fork.
   void keepHostSide();
-  void open();
+  // "PAWNS", or the program of a resumed game ("HOPPER3").
+  void open(std::string_view program);
 
  private:
   int read_fd_ = -1;

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "console/glyph_reader.h"
+#include "console/snapshot_keeper.h"
 #include "runtime/program.h"
 
 namespace pp {
@@ -111,16 +112,24 @@ TestConsole::State TestConsole::runUntilIdle(int timeout_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   // Only a hold already reported is released: the next program may have
   // reached its start since, and that start must be reported first.
-  if (hold_reported_) {
-    hold_reported_ = false;
-    segment_->held.store(0);
-    segment_->release_signal.fetch_add(1);
-    futexWakeAll(segment_->release_signal);
-  }
+  if (hold_reported_) release();
   for (;;) {
     const std::uint32_t seen = segment_->state_signal.load();
-    if (reapChild(false)) return State::Ended;
-    if (segment_->held.load()) {
+    if (reapChild(false)) {
+      const bool through_end_screen = segment_->chain_ended.load() && exit_status_ == 0;
+      if (keeper_ != nullptr && through_end_screen) keeper_->gameOver();
+      return State::Ended;
+    }
+    // A hold it did not ask for is served by whoever asked.
+    if (segment_->held.load() && (hold_for_test_ || keeper_ != nullptr)) {
+      if (keeper_ != nullptr) {
+        keeper_->programStarted(*segment_, running());
+        keeper_->flush();
+      }
+      if (!hold_for_test_) {
+        release();
+        continue;
+      }
       hold_reported_ = true;
       return State::ProgramStarted;
     }
@@ -133,6 +142,35 @@ TestConsole::State TestConsole::runUntilIdle(int timeout_ms) {
     }
     futexWait(segment_->state_signal, seen, 5);
   }
+}
+
+void TestConsole::release() {
+  hold_reported_ = false;
+  segment_->held.store(0);
+  segment_->release_signal.fetch_add(1);
+  futexWakeAll(segment_->release_signal);
+}
+
+void TestConsole::holdAtEachStart(bool hold) {
+  hold_for_test_ = hold;
+  updateHold();
+}
+
+void TestConsole::keepSnapshots(SnapshotKeeper* keeper) {
+  keeper_ = keeper;
+  updateHold();
+}
+
+void TestConsole::updateHold() {
+  segment_->hold_at_start.store(hold_for_test_ || keeper_ != nullptr ? 1 : 0);
+}
+
+Snapshot TestConsole::takeSnapshot() const {
+  return pp::takeSnapshot(*segment_, running());
+}
+
+void TestConsole::restoreSnapshot(const Snapshot& snapshot) {
+  pp::restoreSnapshot(*segment_, snapshot);
 }
 
 bool TestConsole::ended() const {

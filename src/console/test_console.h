@@ -10,9 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "console/snapshot.h"
 #include "runtime/segment.h"
 
 namespace pp {
+
+class SnapshotKeeper;
 
 class TestConsole {
  public:
@@ -46,7 +49,7 @@ class TestConsole {
   // start of each program, before it has done anything. A program that does neither within
   // `timeout_ms` of real time fails the test (it hangs or spins).
   State runUntilIdle(int timeout_ms = 20000);
-  void holdAtEachStart(bool hold) { segment_->hold_at_start.store(hold ? 1 : 0); }
+  void holdAtEachStart(bool hold);
   bool ended() const;
   int exitStatus() const;  // of the chain, once ended
   std::string errorReport() const;
@@ -71,6 +74,13 @@ class TestConsole {
   void clearTones();
   std::int64_t now_us() const { return segment_->virtual_now_us.load(); }
 
+  // Snapshots, as the window keeps them: of the console now, naming the
+  // running program; put back, to start a program from any saved state; and
+  // kept by `keeper` at each start of a program (nullptr: none).
+  Snapshot takeSnapshot() const;
+  void restoreSnapshot(const Snapshot& snapshot);
+  void keepSnapshots(SnapshotKeeper* keeper);
+
   // In-process use: this process's run-time services draw on this console.
   void attachHere();
 
@@ -78,6 +88,8 @@ class TestConsole {
   void launch(const std::string& path, const std::string& working_dir);
   bool reapChild(bool wait);
   bool waitsWithNoKey() const;
+  void updateHold();
+  void release();
 
   int fd_ = -1;
   Segment* segment_ = nullptr;
@@ -85,6 +97,8 @@ class TestConsole {
   int exit_status_ = -1;
   std::uint64_t tones_from_ = 0;
   bool hold_reported_ = false;
+  bool hold_for_test_ = false;
+  SnapshotKeeper* keeper_ = nullptr;
 };
 
 // The folder of the five built programs.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pawns/text_window.h"
+#include "shared/text_window.h"
 #include "runtime/runtime.h"
 #include "shared/text.h"
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "pawns/dialogue.h"
+#include "runtime/record_codes.h"
 #include "runtime/runtime.h"
 #include "shared/colours.h"
 #include "shared/panel.h"
@@ -17,7 +18,6 @@ constexpr int kCountRow = 22;
 constexpr int kCountColumn = 13;
 constexpr int kNameRow = 20;
 constexpr int kNameColumn = 10;
-constexpr std::size_t kLongestName = 9;
 constexpr int kPlayerListFirstRow = 8;
 constexpr int kPlayerListColumn = 12;
 
@@ -50,7 +50,7 @@ void askPlayerName(int player) {
     locate(kNameRow, kNameColumn);
     setColor(15, 0);
     name.assign(inputLine(maxCharsFrom(kNameColumn)));
-    if (name.length >= 1 && name.length <= kLongestName) return;
+    if (name.length >= 1 && name.length <= kLongestPlayerName) return;
     errorTone();
   }
 }

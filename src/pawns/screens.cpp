@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "pawns/computer_picture.h"
-#include "pawns/text_window.h"
+#include "shared/text_window.h"
 #include "runtime/runtime.h"
 #include "shared/text.h"
 

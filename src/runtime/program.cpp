@@ -196,6 +196,11 @@ int runProgram(int fd, std::string_view name, ProgramBody body) {
   return runAttached(*segment, programBackend(*segment), name, body);
 }
 
+void attachConsole(Segment& segment) {
+  g_segment = &segment;
+  g_backend = &programBackend(segment);
+}
+
 void attachInProcess(Segment* segment) {
   g_segment = segment;
   g_backend = segment != nullptr ? &kInProcess : &kRealConsole;

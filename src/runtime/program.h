@@ -26,6 +26,11 @@ std::string programPath(const std::string& file_name);
 // when the exec failed (errno says why).
 void execOnConsole(int fd, const std::string& path);
 
+// The console host: draws its own screens and sounds its tones through the
+// services of this process on `segment`, in that console's time. Nothing is
+// recorded in the chain.
+void attachConsole(Segment& segment);
+
 // Unit tests: run the services of this process against `segment`. Waiting for
 // a key with none queued, a hand-over and the end of the program then throw
 // ProgramStop instead of blocking, exec'ing or exiting.

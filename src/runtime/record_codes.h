@@ -2,6 +2,7 @@
 // of a hand-over, the winner codes and the track positions of every piece.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace pp {
@@ -20,6 +21,9 @@ constexpr std::int16_t winnerCodeOf(int player) {
 constexpr bool isWonGame(int winner_code) {
   return winner_code > 10;
 }
+
+// playerName: the setup takes a name of 1 to this many characters.
+inline constexpr std::size_t kLongestPlayerName = 9;
 
 // Track positions, counted along each player's own path: the home lane out
 // (1 to 4, lane square 1 by the home area first), the ring from the entry

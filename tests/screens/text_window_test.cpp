@@ -1,4 +1,4 @@
-#include "pawns/text_window.h"
+#include "shared/text_window.h"
 
 #include <gtest/gtest.h>
 

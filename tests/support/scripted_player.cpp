@@ -145,9 +145,12 @@ std::vector<std::string> hiddenPieces(TestConsole& console) {
 }
 
 ScriptedPlayer::ScriptedPlayer(TestConsole& console, PlayStyle style, std::uint64_t seed)
-    : console_(console), style_(style), random_(seed) {
+    : console_(console), style_(style), random_(seed), last_program_(console.running()) {
   // Set before the first program starts, so that its start is seen too.
   console_.holdAtEachStart(true);
+  // Joining a move already under way (a resumed game): the move program has
+  // moved nothing yet while it waits for its first key.
+  if (last_program_.rfind("HOPPER", 0) == 0) before_move_ = rules::boardOf(console_.record());
 }
 
 std::string ScriptedPlayer::failure() const {
@@ -162,15 +165,15 @@ bool ScriptedPlayer::chance(double rate) {
 }
 
 bool ScriptedPlayer::playToTheEnd(int max_steps) {
-  return play(Prompt::Unknown, max_steps);
+  return play(Prompt::Unknown, 0, max_steps);
 }
 
-bool ScriptedPlayer::playUntil(Prompt stop, int max_steps) {
-  return play(stop, max_steps) && !console_.ended();
+bool ScriptedPlayer::playUntil(Prompt stop, int after_hand_overs, int max_steps) {
+  return play(stop, after_hand_overs, max_steps) && !console_.ended();
 }
 
 // Unknown as `stop` plays to the end.
-bool ScriptedPlayer::play(Prompt stop, int max_steps) {
+bool ScriptedPlayer::play(Prompt stop, int after_hand_overs, int max_steps) {
   for (int step = 0; step < max_steps; ++step) {
     TestConsole::State state;
     try {
@@ -198,7 +201,8 @@ bool ScriptedPlayer::play(Prompt stop, int max_steps) {
           std::string(counts_.prompts.empty() ? "none" : promptName(counts_.prompts.back())) + ")";
       return false;
     }
-    if (prompt == stop) return true;
+    if (watcher_) watcher_(prompt);
+    if (prompt == stop && counts_.hand_overs >= after_hand_overs) return true;
     counts_.prompts.push_back(prompt);
     for (const std::string& v : recordViolations(console_.record()))
       counts_.violations.push_back(std::string(promptName(prompt)) + ": " + v);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -75,15 +76,18 @@ class ScriptedPlayer {
   // chain; stops early after `max_steps` prompts. False when the chain did
   // not end well (a crash, an error, a hang or a broken hand-over).
   bool playToTheEnd(int max_steps = 200000);
-  // Answers prompts until `stop` is on screen, and leaves it unanswered.
-  // False when the chain ended or failed first.
-  bool playUntil(Prompt stop, int max_steps = 200000);
+  // Answers prompts until `stop` is on screen after at least
+  // `after_hand_overs` hand-overs, and leaves it unanswered. False when the
+  // chain ended or failed first.
+  bool playUntil(Prompt stop, int after_hand_overs = 0, int max_steps = 200000);
+  // Called with each prompt as it comes on screen, before it is answered.
+  void watchPrompts(std::function<void(Prompt)> watcher) { watcher_ = std::move(watcher); }
   const PlayCounts& counts() const { return counts_; }
   // Why the game did not end well: the failure and the first broken invariants.
   std::string failure() const;
 
  private:
-  bool play(Prompt stop, int max_steps);
+  bool play(Prompt stop, int after_hand_overs, int max_steps);
   void answer(Prompt prompt);
   void checkHandOver();
   bool movedAsTheRulesSay(const GameRecord& record) const;
@@ -97,6 +101,7 @@ class ScriptedPlayer {
   PlayCounts counts_;
   std::string failure_;
   std::string last_program_;
+  std::function<void(Prompt)> watcher_;
   rules::Board before_move_;  // as the last move program found it
   int menus_seen_ = 0;
   int names_typed_ = 0;

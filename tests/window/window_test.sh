@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game in a real window: starts it with the README's play command under a
 # virtual X server, types a short session with a real X input tool, and checks
-# screenshots by their colours at the coordinates of the screens.
+# screenshots by their colours at the coordinates of the screens. Then a game
+# left in the middle, closed, resumed with R, killed, thrown away with N.
 #   window_test.sh SOURCE_DIR
 set -euo pipefail
 root=$(cd "$1" && pwd)
@@ -23,17 +24,20 @@ done
 Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >xvfb.log 2>&1 &
 xserver=$!
 export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
+snapshot="$XDG_STATE_HOME/pawns-parade/game.snapshot"
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
-"$root/scripts/play" --scale=1 >game.log 2>&1 &
-game=$!
-win=$(timeout 120 xdotool search --sync --name '^PAWNS-PARADE$' | head -n 1) || fail "no window"
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-read -r width height < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH|HEIGHT/ {print $2}' | paste -sd' ')
-
-# The picture fills the largest 4:3 rectangle in the middle of the window.
-if [ $((width * 3)) -gt $((height * 4)) ]; then ch=$height; cw=$((height * 4 / 3)); else cw=$width; ch=$((width * 3 / 4)); fi
-ox=$(((width - cw) / 2)); oy=$(((height - ch) / 2))
+startGame() {
+  "$root/scripts/play" --scale=1 >>game.log 2>&1 &
+  game=$!
+  win=$(timeout 120 xdotool search --sync --name '^PAWNS-PARADE$' | head -n 1) || fail "no window"
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  read -r width height < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH|HEIGHT/ {print $2}' | paste -sd' ')
+  # The picture fills the largest 4:3 rectangle in the middle of the window.
+  if [ $((width * 3)) -gt $((height * 4)) ]; then ch=$height; cw=$((height * 4 / 3)); else cw=$width; ch=$((width * 3 / 4)); fi
+  ox=$(((width - cw) / 2)); oy=$(((height - ch) / 2))
+}
+startGame
 
 shots=0
 shot() { shots=$((shots + 1)); import -window "$win" "shot$shots.png"; }
@@ -60,6 +64,22 @@ expect() {
   fail "$what (shot$shots.png)"
 }
 press() { xdotool key --window "$win" "$@"; }
+typeLine() { xdotool type --window "$win" "$1"; press Return; }
+# Waits until two screenshots in a row are the same picture.
+settled() {
+  shot
+  for _ in $(seq 100); do
+    sleep 0.3
+    local last=$shots
+    shot
+    [ "$(compare -metric AE "shot$last.png" "shot$shots.png" null: 2>&1)" = "0" ] && return
+  done
+  fail "the picture does not settle (shot$shots.png)"
+}
+waitFor() {  # file
+  for _ in $(seq 100); do [ -e "$1" ] && return; sleep 0.2; done
+  fail "no $1"
+}
 
 expect "title screen" "cellColour 13 40 AAAAAA" "cellColour 17 18 AA0000" "cellColour 4 40 000000" "cellColour 6 40 AA0000"
 press space
@@ -95,5 +115,63 @@ expect "end screen" "cellColour 13 40 AAAAAA" "cellColour 5 40 AA0000"
 press space
 for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.2; done
 kill -0 "$game" 2>/dev/null && fail "the game did not end after the end screen"
+wait "$game" || fail "the game ended with status $?"
+[ -e "$snapshot" ] && fail "a game left through the end screen keeps a snapshot"
+
+# A game of two: the first move hands over to hopper1 and back.
+startGame
+expect "title screen again" "cellColour 13 40 AAAAAA" "cellColour 6 40 AA0000"
+press space; sleep 0.5; press s; sleep 0.5; press space
+expect "board again" "pixelColour 400 70 00AA00"
+press p; sleep 0.5
+typeLine 2; sleep 0.5
+typeLine Ann; sleep 0.5
+typeLine Bob; sleep 0.5
+press space; sleep 2
+typeLine a
+waitFor "$snapshot"
+settled
+cp "shot$shots.png" left.png
+
+# Closed in the middle of the game (SDL takes SIGTERM as the window's close).
+kill -TERM "$game"
+wait "$game" || fail "the closed game ended with status $?"
+[ -e "$snapshot" ] || fail "closing the window lost the game"
+startGame
+expect "offer of the unfinished game" "cellColour 9 40 AAAAAA" "cellColour 10 13 FFFF55" "cellColour 11 13 55FF55" "cellColour 12 13 AAAAAA"
+press x; sleep 0.3
+expect "a wrong key leaves the offer" "cellColour 10 13 FFFF55"
+press r
+settled
+[ "$(compare -metric AE left.png "shot$shots.png" null: 2>&1)" = "0" ] ||
+  fail "the resumed board is not the board left (left.png, shot$shots.png)"
+echo "ok: resumed with every piece where it was"
+
+# A second game meanwhile keeps no snapshot and says so; the first one's stays.
+kept=$(md5sum <"$snapshot")
+"$root/build/bin/pawns" --scale=1 >second.log 2>&1 &
+second=$!
+for _ in $(seq 100); do grep -q "keeps no snapshot" second.log && break; sleep 0.2; done
+kill -TERM "$second" 2>/dev/null || true
+wait "$second" || true
+grep -q "this game keeps no snapshot: another game is running" second.log ||
+  fail "the second game does not say that it keeps no snapshot (second.log)"
+[ "$(md5sum <"$snapshot")" = "$kept" ] || fail "the second game touched the first one's snapshot"
+echo "ok: a second game keeps none"
+
+# Killed after one more move: the snapshot is whole and offered again.
+press space; sleep 2
+typeLine a
+sleep 1
+settled
+kill -KILL "$game"
+wait "$game" 2>/dev/null || true
+startGame
+expect "offer after the kill" "cellColour 10 13 FFFF55" "cellColour 11 13 55FF55"
+press n
+expect "N starts a new game at the title screen" "cellColour 13 40 AAAAAA" "cellColour 17 18 AA0000"
+[ -e "$snapshot" ] && fail "N keeps the snapshot"
+ls "$XDG_STATE_HOME/pawns-parade" | grep -q damaged && fail "a whole snapshot was taken for damaged"
+kill -TERM "$game"
 wait "$game" || fail "the game ended with status $?"
 echo "window test passed"

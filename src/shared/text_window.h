@@ -1,4 +1,5 @@
-// The framed windows that the text-mode screens are built from.
+// The framed windows of the text-mode screens: the main program's and the
+// console's offer of an unfinished game.
 #pragma once
 
 namespace pp {

@@ -1,0 +1,42 @@
+#include "console/resume_offer.h"
+
+#include "console/offer_screen.h"
+#include "runtime/program.h"
+
+namespace pp {
+namespace {
+
+// The first program finds a black screen, as on a start with nothing kept.
+std::string newGame() {
+  setColor(7, 0);
+  clearScreen();
+  return "PAWNS";
+}
+
+}  // namespace
+
+ResumeOffer::ResumeOffer(Segment& segment, SnapshotStore& store, SnapshotStore::Found found)
+    : segment_(segment), store_(store), found_(std::move(found)) {
+  attachConsole(segment_);
+  if (found_.snapshot)
+    showOffer(found_.snapshot->record);
+  else
+    showUnreadable(found_.problem, found_.kept_as);
+}
+
+std::optional<std::string> ResumeOffer::answer(const KeyCode& key) {
+  if (!found_.snapshot) return newGame();
+  switch (answerOffer(std::string_view(key.bytes, key.length))) {
+    case OfferAnswer::Resume:
+      restoreSnapshot(segment_, *found_.snapshot);
+      return found_.snapshot->program;
+    case OfferAnswer::NewGame:
+      store_.remove();
+      return newGame();
+    case OfferAnswer::Again:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace pp

@@ -1,0 +1,353 @@
+#include "console/snapshot.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "runtime/record_codes.h"
+
+namespace pp {
+namespace {
+
+constexpr char kMagic[8] = {'P', 'A', 'W', 'N', 'S', 'N', 'A', 'P'};
+constexpr std::size_t kHeaderBytes = sizeof kMagic + 4 + 4;
+constexpr std::size_t kChecksumBytes = 4;
+constexpr std::size_t kProgramBytes = 8;
+// Far above the longest payload: the record with texts of full length and
+// the graphics picture.
+constexpr std::size_t kMaxPayloadBytes = 1 << 20;
+
+constexpr const char* kProgramNames[] = {"PAWNS", "HOPPER1", "HOPPER2", "HOPPER3", "HOPPER4"};
+// Cells are kept as their four bytes in order.
+static_assert(sizeof(TextCell) == 4);
+
+bool knownProgram(std::string_view name) {
+  return std::find(std::begin(kProgramNames), std::end(kProgramNames), name) !=
+         std::end(kProgramNames);
+}
+
+class Writer {
+ public:
+  void bytes(const void* data, std::size_t n) { out_.append(static_cast<const char*>(data), n); }
+  void u8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
+  void u32(std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) u8(static_cast<std::uint8_t>(v >> (8 * k)));
+  }
+  void i16(std::int16_t v) {
+    const auto u = static_cast<std::uint16_t>(v);
+    u8(static_cast<std::uint8_t>(u));
+    u8(static_cast<std::uint8_t>(u >> 8));
+  }
+  void text(const RecordText& t) {
+    u8(static_cast<std::uint8_t>(t.length));
+    bytes(t.chars, t.length);
+  }
+  std::string& str() { return out_; }
+
+ private:
+  std::string out_;
+};
+
+// Reads until the bytes run out; after that every read gives zero and ok()
+// is false.
+class Reader {
+ public:
+  explicit Reader(std::string_view in) : in_(in) {}
+  bool ok() const { return ok_; }
+  bool atEnd() const { return at_ == in_.size(); }
+  std::string_view bytes(std::size_t n) {
+    if (!ok_ || in_.size() - at_ < n) {
+      ok_ = false;
+      return {};
+    }
+    const std::string_view out = in_.substr(at_, n);
+    at_ += n;
+    return out;
+  }
+  std::uint8_t u8() {
+    const std::string_view b = bytes(1);
+    return b.empty() ? 0 : static_cast<std::uint8_t>(b[0]);
+  }
+  std::uint32_t u32() {
+    std::uint32_t v = 0;
+    for (int k = 0; k < 4; ++k) v |= static_cast<std::uint32_t>(u8()) << (8 * k);
+    return v;
+  }
+  std::int16_t i16() {
+    const std::uint16_t lo = u8(), hi = u8();
+    return static_cast<std::int16_t>(lo | (hi << 8));
+  }
+  bool text(RecordText& t) {
+    const std::uint8_t n = u8();
+    if (n > RecordText::kCapacity) return false;
+    t.assign(bytes(n));
+    return ok_;
+  }
+
+ private:
+  std::string_view in_;
+  std::size_t at_ = 0;
+  bool ok_ = true;
+};
+
+std::uint32_t checksum(std::string_view bytes) {
+  return static_cast<std::uint32_t>(
+      crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+void writeRecord(Writer& w, const GameRecord& r) {
+  for (std::int16_t v : r.piecesHome) w.i16(v);
+  w.i16(r.winnerCode);
+  for (const RecordText& name : r.playerName) w.text(name);
+  w.text(r.chosenPiece);
+  for (std::int16_t v : {r.playerCount, r.soundOff, r.soundToggleCount, r.turnIndex,
+                         r.currentPlayer, r.diceValue, r.returnFlag, r.captureFlag})
+    w.i16(v);
+  for (std::int16_t v : r.piecePosition) w.i16(v);
+}
+
+bool readRecord(Reader& in, GameRecord& r) {
+  for (std::int16_t& v : r.piecesHome) v = in.i16();
+  r.winnerCode = in.i16();
+  for (RecordText& name : r.playerName)
+    if (!in.text(name)) return false;
+  if (!in.text(r.chosenPiece)) return false;
+  for (std::int16_t* v : {&r.playerCount, &r.soundOff, &r.soundToggleCount, &r.turnIndex,
+                          &r.currentPlayer, &r.diceValue, &r.returnFlag, &r.captureFlag})
+    *v = in.i16();
+  for (std::int16_t& v : r.piecePosition) v = in.i16();
+  return in.ok();
+}
+
+std::string playerText(int player) {
+  return "player " + std::to_string(player);
+}
+
+// A thrown piece goes out at least two squares, and never stops on the lane
+// back in: it goes straight to a home slot.
+constexpr int kFirstLaneSquareReached = 2;
+
+bool standingPosition(int p) {
+  return p == kStartArea || (p >= kFirstLaneSquareReached && p <= kEntryAfterLap) ||
+         (p >= kFirstHomeSlot && p <= kLastHomeSlot);
+}
+
+std::string pieceProblem(const GameRecord& r) {
+  for (int player = 1; player <= 4; ++player) {
+    std::set<int> squares;  // positions, not squares: the game lets 5 and 45 meet
+    int home = 0;
+    for (int letter = 0; letter < 4; ++letter) {
+      const int p = r.piecePosition[pieceIndex(player, letter)];
+      const std::string piece =
+          "piece " + std::string(1, static_cast<char>('A' + letter)) + " of " + playerText(player);
+      if (!standingPosition(p))
+        return piece + " stands at " + std::to_string(p) + ", off the track";
+      if (p != kStartArea && player > r.playerCount)
+        return piece + " has moved, but it has no player";
+      if (p >= kFirstHomeSlot) {
+        ++home;
+        if (p >= kFirstHomeSlot + r.piecesHome[player - 1])
+          return piece + " is in a home slot not yet reached";
+      }
+      if (p != kStartArea && !squares.insert(p).second)
+        return piece + " stands on another piece of its own";
+    }
+    if (home != r.piecesHome[player - 1])
+      return playerText(player) + " counts " + std::to_string(r.piecesHome[player - 1]) +
+             " pieces home but has " + std::to_string(home);
+  }
+  return {};
+}
+
+struct FieldRange {
+  const char* name;
+  std::int16_t GameRecord::*field;
+  bool (*allowed)(int);
+};
+
+constexpr FieldRange kFieldRanges[] = {
+    {"winnerCode", &GameRecord::winnerCode,
+     [](int v) { return v == 0 || (v % winnerCodeOf(1) == 0 && v <= winnerCodeOf(4)); }},
+    {"soundOff", &GameRecord::soundOff, [](int v) { return v == 0 || v == -1; }},
+    {"soundToggleCount", &GameRecord::soundToggleCount, [](int v) { return v >= 0 && v <= 9; }},
+    {"turnIndex", &GameRecord::turnIndex, [](int v) { return v >= 0 && v <= 4; }},
+    {"currentPlayer", &GameRecord::currentPlayer, [](int v) { return v >= 0 && v <= 4; }},
+    {"diceValue", &GameRecord::diceValue, [](int v) { return v == 0 || (v >= 2 && v <= 12); }},
+    {"returnFlag", &GameRecord::returnFlag, [](int v) { return v == 0 || v == kMoveReturned; }},
+    {"captureFlag", &GameRecord::captureFlag, [](int v) { return v == 0 || v == kPieceCaptured; }},
+};
+
+std::string recordProblem(const GameRecord& r) {
+  if (r.playerCount < 2 || r.playerCount > 4)
+    return "it holds " + std::to_string(r.playerCount) + " players; a game has 2 to 4";
+  for (const FieldRange& f : kFieldRanges)
+    if (!f.allowed(r.*f.field))
+      return std::string(f.name) + " is " + std::to_string(r.*f.field) +
+             ", which the game never writes";
+  if (r.currentPlayer > r.playerCount)
+    return "it is the turn of " + playerText(r.currentPlayer) + " of " +
+           std::to_string(r.playerCount);
+  for (int player = 1; player <= 4; ++player) {
+    const int home = r.piecesHome[player - 1];
+    if (home < 0 || home > 4)
+      return playerText(player) + " has " + std::to_string(home) + " pieces home";
+    if ((home == 4) != (r.winnerCode == winnerCodeOf(player)))
+      return "winnerCode " + std::to_string(r.winnerCode) + " does not match the pieces home";
+    if (r.playerName[player - 1].length > kLongestPlayerName)
+      return "the name of " + playerText(player) + " is longer than the game takes";
+  }
+  return pieceProblem(r);
+}
+
+std::string screenProblem(const Snapshot& s) {
+  if (s.cursor_row < 1 || s.cursor_row > kTextRows || s.cursor_column < 1 ||
+      s.cursor_column > kTextColumns + 1)
+    return "the cursor is off the screen";
+  if (s.foreground > 15 || s.background > 15 || s.blink > 1) return "a colour is out of range";
+  if (s.mode == ScreenMode::Graphics) {
+    if (std::any_of(s.pixels.begin(), s.pixels.end(), [](std::uint8_t c) { return c > 15; }))
+      return "a pixel of the picture has no colour";
+  } else if (std::any_of(s.cells.begin(), s.cells.end(), [](const TextCell& c) {
+               return c.foreground > 15 || c.background > 15 || c.blink > 1;
+             })) {
+    return "a cell of the picture has no colour";
+  }
+  return {};
+}
+
+std::string readPayload(std::string_view payload, Snapshot& s) {
+  Reader in(payload);
+  const std::string_view name = in.bytes(kProgramBytes);
+  s.program.assign(name.data(), strnlen(name.data(), name.size()));
+  const std::uint8_t mode = in.u8();
+  s.cursor_row = static_cast<std::int8_t>(in.u8());
+  s.cursor_column = static_cast<std::int8_t>(in.u8());
+  s.foreground = in.u8();
+  s.background = in.u8();
+  s.blink = in.u8();
+  if (!in.ok()) return "it ends before its screen";
+  if (!knownProgram(s.program) || name.find_first_not_of('\0', s.program.size()) != name.npos)
+    return "it names no program of the game";
+  if (mode > 1) return "its screen mode " + std::to_string(mode) + " is none of the game's";
+  s.mode = static_cast<ScreenMode>(mode);
+  if (!readRecord(in, s.record)) return "its game state record is cut short or garbled";
+  if (s.mode == ScreenMode::Graphics) {
+    const std::string_view pixels = in.bytes(s.pixels.size());
+    if (in.ok()) std::memcpy(s.pixels.data(), pixels.data(), pixels.size());
+  } else {
+    const std::string_view cells = in.bytes(sizeof s.cells);
+    if (in.ok()) std::memcpy(s.cells.data(), cells.data(), cells.size());
+  }
+  if (!in.ok()) return "its picture is cut short";
+  if (!in.atEnd()) return "it holds more than a saved game";
+  if (std::string problem = screenProblem(s); !problem.empty()) return problem;
+  return recordProblem(s.record);
+}
+
+}  // namespace
+
+bool Snapshot::operator==(const Snapshot& other) const {
+  return program == other.program && std::memcmp(&record, &other.record, sizeof record) == 0 &&
+         mode == other.mode && cursor_row == other.cursor_row &&
+         cursor_column == other.cursor_column && foreground == other.foreground &&
+         background == other.background && blink == other.blink &&
+         (mode == ScreenMode::Graphics
+              ? pixels == other.pixels
+              : std::memcmp(cells.data(), other.cells.data(), sizeof cells) == 0);
+}
+
+Snapshot takeSnapshot(const Segment& segment, std::string_view program) {
+  Snapshot s;
+  takeSnapshotInto(s, segment, program);
+  return s;
+}
+
+void takeSnapshotInto(Snapshot& s, const Segment& segment, std::string_view program) {
+  s.program = program;
+  s.record = segment.game;
+  s.mode = segment.mode;
+  s.cursor_row = segment.cursor_row;
+  s.cursor_column = segment.cursor_column;
+  s.foreground = segment.foreground;
+  s.background = segment.background;
+  s.blink = segment.blink;
+  if (s.mode == ScreenMode::Graphics)
+    std::memcpy(s.pixels.data(), segment.pixels, sizeof segment.pixels);
+  else
+    std::memcpy(s.cells.data(), segment.cells, sizeof segment.cells);
+}
+
+void restoreSnapshot(Segment& segment, const Snapshot& s) {
+  segment.game = s.record;
+  segment.mode = s.mode;
+  segment.cursor_row = s.cursor_row;
+  segment.cursor_column = s.cursor_column;
+  segment.foreground = s.foreground;
+  segment.background = s.background;
+  segment.blink = s.blink;
+  if (s.mode == ScreenMode::Graphics)
+    std::memcpy(segment.pixels, s.pixels.data(), sizeof segment.pixels);
+  else
+    std::memcpy(segment.cells, s.cells.data(), sizeof segment.cells);
+  segment.video_generation.fetch_add(1, std::memory_order_release);
+}
+
+bool gameInProgress(const GameRecord& record, std::string_view program) {
+  if (program.starts_with("HOPPER")) return true;
+  return record.returnFlag == kMoveReturned || isWonGame(record.winnerCode);
+}
+
+std::string encodeSnapshot(const Snapshot& s) {
+  Writer payload;
+  char name[kProgramBytes] = {};
+  std::memcpy(name, s.program.data(), std::min(s.program.size(), kProgramBytes));
+  payload.bytes(name, sizeof name);
+  payload.u8(static_cast<std::uint8_t>(s.mode));
+  payload.u8(static_cast<std::uint8_t>(s.cursor_row));
+  payload.u8(static_cast<std::uint8_t>(s.cursor_column));
+  payload.u8(s.foreground);
+  payload.u8(s.background);
+  payload.u8(s.blink);
+  writeRecord(payload, s.record);
+  if (s.mode == ScreenMode::Graphics) {
+    payload.bytes(s.pixels.data(), s.pixels.size());
+  } else {
+    payload.bytes(s.cells.data(), sizeof s.cells);
+  }
+  Writer file;
+  file.bytes(kMagic, sizeof kMagic);
+  file.u32(kSnapshotVersion);
+  file.u32(static_cast<std::uint32_t>(payload.str().size()));
+  file.bytes(payload.str().data(), payload.str().size());
+  file.u32(checksum(payload.str()));
+  return std::move(file.str());
+}
+
+DecodedSnapshot decodeSnapshot(std::string_view bytes) {
+  auto problem = [](std::string text) { return DecodedSnapshot{std::nullopt, std::move(text)}; };
+  if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+    return problem("it is no saved game of PAWNS-PARADE");
+  Reader header(bytes.substr(sizeof kMagic));
+  const std::uint32_t version = header.u32();
+  const std::uint32_t length = header.u32();
+  if (!header.ok()) return problem("it ends within its header (truncated)");
+  if (version != kSnapshotVersion)
+    return problem("it was saved by another version of the game (format " +
+                   std::to_string(version) + ")");
+  if (length > kMaxPayloadBytes) return problem("it claims an impossible size");
+  const std::size_t whole = kHeaderBytes + length + kChecksumBytes;
+  if (bytes.size() < whole)
+    return problem("it is cut short: " + std::to_string(bytes.size()) + " of " +
+                   std::to_string(whole) + " bytes (truncated)");
+  if (bytes.size() > whole) return problem("it has bytes after its end");
+  const std::string_view payload = bytes.substr(kHeaderBytes, length);
+  if (Reader(bytes.substr(kHeaderBytes + length)).u32() != checksum(payload))
+    return problem("its check sum does not match: the file is damaged");
+  Snapshot s;
+  if (std::string why = readPayload(payload, s); !why.empty()) return problem(why);
+  return DecodedSnapshot{std::move(s), {}};
+}
+
+}  // namespace pp

@@ -1,0 +1,58 @@
+// A snapshot of the console between two programs of the chain: what the next
+// program finds when it starts (the record, the picture and the screen mode)
+// and its name. The programs keep nothing else across a hand-over, so
+// starting that program on a restored snapshot goes on with the game.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/segment.h"
+
+namespace pp {
+
+struct Snapshot {
+  std::string program;  // "PAWNS", "HOPPER1" to "HOPPER4"
+  GameRecord record{};
+  ScreenMode mode = ScreenMode::Text;
+  std::int8_t cursor_row = 1;
+  std::int8_t cursor_column = 1;
+  std::uint8_t foreground = 7;
+  std::uint8_t background = 0;
+  std::uint8_t blink = 0;
+  // Only the picture of `mode` is kept: selecting the other mode clears it.
+  std::array<std::uint8_t, kGraphicsWidth * kGraphicsHeight> pixels{};
+  std::array<TextCell, kTextColumns * kTextRows> cells{};
+
+  bool operator==(const Snapshot&) const;
+};
+
+// The file: "PAWNSNAP", the format version, the payload's length, the
+// payload, and a CRC-32 of the payload; numbers little-endian.
+constexpr std::uint32_t kSnapshotVersion = 1;
+
+Snapshot takeSnapshot(const Segment& segment, std::string_view program);
+// The same into a snapshot kept for it, with nothing allocated.
+void takeSnapshotInto(Snapshot& snapshot, const Segment& segment, std::string_view program);
+// Puts the record, the picture, the mode, the cursor and the colours back.
+void restoreSnapshot(Segment& segment, const Snapshot& snapshot);
+
+// Whether the chain, as `program` starts on this record, is inside a game: a
+// move program, or pawns started by one (a return or a win). A first start of
+// pawns, its title screens, menu and setup are no game yet.
+bool gameInProgress(const GameRecord& record, std::string_view program);
+
+std::string encodeSnapshot(const Snapshot& snapshot);
+
+struct DecodedSnapshot {
+  std::optional<Snapshot> snapshot;
+  std::string problem;  // one line, when there is no snapshot
+};
+// Never trusts the bytes: a short, foreign, other-version or damaged file, or
+// one with values the game never writes, gives the problem instead.
+DecodedSnapshot decodeSnapshot(std::string_view bytes);
+
+}  // namespace pp

@@ -1,0 +1,209 @@
+#include "console/snapshot_store.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace pp {
+namespace {
+
+constexpr const char* kLockName = "game.lock";
+constexpr const char* kTemporaryName = "game.snapshot.tmp";
+constexpr int kMaxKeptDamaged = 1000;
+// Far above the largest snapshot: the graphics picture and a record with
+// every text at its full length come to some 128 kB.
+constexpr std::size_t kLargestSnapshotBytes = 1 << 20;
+
+std::string homeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return home;
+  const passwd* entry = getpwuid(getuid());
+  return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
+}
+
+std::string systemError(const std::string& what) {
+  return what + ": " + std::strerror(errno);
+}
+
+// Each missing folder of `path` made private to the user.
+bool makeFolders(const std::string& path, std::string* why) {
+  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string part = path.substr(0, end);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      *why = systemError("cannot make " + part);
+      return false;
+    }
+    if (end == std::string::npos) return true;
+  }
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+enum class ReadResult { Read, Missing, Failed, NoFile, TooLarge };
+
+// Never blocks on a pipe put in its place, never reads more than a snapshot
+// can be.
+ReadResult readSnapshotFile(const std::string& path, std::string& bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+  struct stat info {};
+  ReadResult result = ReadResult::Read;
+  if (fstat(fd, &info) != 0) {
+    result = ReadResult::Failed;
+  } else if (!S_ISREG(info.st_mode)) {
+    result = ReadResult::NoFile;
+  } else if (info.st_size > static_cast<off_t>(kLargestSnapshotBytes)) {
+    result = ReadResult::TooLarge;
+  } else {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) result = ReadResult::Failed;
+      if (n <= 0 || bytes.size() > kLargestSnapshotBytes) break;
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  const int saved = errno;
+  close(fd);
+  errno = saved;
+  return result;
+}
+
+void syncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+std::string snapshotFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') return std::string(state) + "/pawns-parade";
+  const std::string home = homeFolder();
+  return home.empty() ? "" : home + "/.local/state/pawns-parade";
+}
+
+SnapshotStore::SnapshotStore(std::string folder) : folder_(std::move(folder)) {}
+
+SnapshotStore::~SnapshotStore() {
+  if (lock_fd_ >= 0) close(lock_fd_);
+}
+
+std::string SnapshotStore::path() const {
+  return folder_ + "/" + kFileName;
+}
+
+bool SnapshotStore::lock(std::string* why) {
+  if (folder_.empty()) {
+    *why = "there is no home folder";
+    return false;
+  }
+  if (!makeFolders(folder_, why)) return false;
+  const std::string lock_path = folder_ + "/" + kLockName;
+  const int fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    *why = systemError("cannot open " + lock_path);
+    return false;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    *why = errno == EWOULDBLOCK ? "another game is running and keeps its snapshot in " + folder_
+                                : systemError("cannot lock " + lock_path);
+    close(fd);
+    return false;
+  }
+  lock_fd_ = fd;
+  return true;
+}
+
+bool SnapshotStore::write(const Snapshot& snapshot, std::string* why) {
+  const std::string temporary = folder_ + "/" + kTemporaryName;
+  const std::string bytes = encodeSnapshot(snapshot);
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    *why = systemError("cannot write " + temporary);
+    return false;
+  }
+  bool written = writeAll(fd, bytes) && fsync(fd) == 0;
+  int error = errno;
+  if (close(fd) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (!written) {
+    errno = error;
+    *why = systemError("cannot write " + temporary);
+    unlink(temporary.c_str());
+    return false;
+  }
+  if (rename(temporary.c_str(), path().c_str()) != 0) {
+    *why = systemError("cannot rename " + temporary);
+    unlink(temporary.c_str());
+    return false;
+  }
+  syncFolder(folder_);
+  return true;
+}
+
+SnapshotStore::Found SnapshotStore::load() {
+  Found found;
+  std::string bytes;
+  switch (readSnapshotFile(path(), bytes)) {
+    case ReadResult::Missing:
+      return found;
+    case ReadResult::Failed:
+      found.problem = systemError("it cannot be read");
+      break;
+    case ReadResult::NoFile:
+      found.problem = "it is no plain file";
+      break;
+    case ReadResult::TooLarge:
+      found.problem = "it is far larger than any saved game";
+      break;
+    case ReadResult::Read: {
+      DecodedSnapshot decoded = decodeSnapshot(bytes);
+      if (decoded.snapshot) {
+        found.snapshot = std::move(decoded.snapshot);
+        return found;
+      }
+      found.problem = decoded.problem;
+      break;
+    }
+  }
+  // Kept for a bug report; link() never replaces an older one.
+  for (int n = 1; n <= kMaxKeptDamaged; ++n) {
+    const std::string name = std::string(kFileName) + ".damaged-" + std::to_string(n);
+    const std::string aside = folder_ + "/" + name;
+    if (link(path().c_str(), aside.c_str()) == 0) {
+      unlink(path().c_str());
+      found.kept_as = name;
+      return found;
+    }
+    if (errno != EEXIST) break;
+  }
+  // It cannot be moved aside: it is left where it is and never used.
+  return found;
+}
+
+void SnapshotStore::remove() {
+  if (unlink(path().c_str()) == 0) syncFolder(folder_);
+}
+
+}  // namespace pp

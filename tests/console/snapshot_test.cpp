@@ -1,0 +1,288 @@
+// The snapshot file: what it keeps, what it refuses, and how it is written
+// and set aside in the state folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "console/snapshot_store.h"
+#include "runtime/record_codes.h"
+#include "support/scratch_home.h"
+
+namespace pp {
+namespace {
+
+// Three players in the middle of a game: player 2 has one piece home, it is
+// player 3's move of 7 with piece C.
+Snapshot gameInTheMiddle(ScreenMode mode) {
+  Snapshot s;
+  s.program = "HOPPER3";
+  GameRecord& r = s.record;
+  r.playerCount = 3;
+  r.playerName[0].assign("Anna");
+  r.playerName[1].assign("bo");
+  r.playerName[2].assign("Celestine");
+  r.chosenPiece.assign("C");
+  r.currentPlayer = 3;
+  r.turnIndex = 3;
+  r.diceValue = 7;
+  r.soundOff = -1;
+  r.soundToggleCount = 1;
+  r.piecesHome[1] = 1;
+  r.piecePosition[pieceIndex(1, 0)] = 12;
+  r.piecePosition[pieceIndex(2, 1)] = kFirstHomeSlot;
+  // After a lap, on the entry square where another piece came out.
+  r.piecePosition[pieceIndex(2, 2)] = kEntryAfterLap;
+  r.piecePosition[pieceIndex(2, 3)] = kEntrySquare;
+  r.piecePosition[pieceIndex(3, 2)] = 30;
+  s.mode = mode;
+  s.cursor_row = 22;
+  s.cursor_column = 81;
+  s.foreground = 13;
+  for (std::size_t k = 0; k < s.pixels.size(); ++k) s.pixels[k] = static_cast<std::uint8_t>(k % 16);
+  for (std::size_t k = 0; k < s.cells.size(); ++k)
+    s.cells[k] =
+        TextCell{static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k % 16),
+                 static_cast<std::uint8_t>((k / 16) % 16), static_cast<std::uint8_t>(k % 2)};
+  return s;
+}
+
+std::string problemOf(std::string_view bytes) {
+  const DecodedSnapshot decoded = decodeSnapshot(bytes);
+  EXPECT_FALSE(decoded.snapshot.has_value());
+  return decoded.problem;
+}
+
+TEST(SnapshotFormat, KeepsEverythingTheNextProgramFinds) {
+  for (ScreenMode mode : {ScreenMode::Graphics, ScreenMode::Text}) {
+    const Snapshot original = gameInTheMiddle(mode);
+    const std::string bytes = encodeSnapshot(original);
+    const DecodedSnapshot decoded = decodeSnapshot(bytes);
+    ASSERT_TRUE(decoded.snapshot) << decoded.problem;
+    EXPECT_TRUE(*decoded.snapshot == original);
+    EXPECT_EQ(decoded.snapshot->record.playerName[2].str(), "Celestine");
+    // Only the picture of the mode in use is kept.
+    EXPECT_LT(bytes.size(), mode == ScreenMode::Graphics ? 128500u : 8500u);
+  }
+}
+
+TEST(SnapshotFormat, TruncatedForeignAndDamagedFilesAreRefused) {
+  const std::string good = encodeSnapshot(gameInTheMiddle(ScreenMode::Graphics));
+  auto flipped = [&](std::size_t at) {
+    std::string bytes = good;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x20);
+    return bytes;
+  };
+  std::string other_version = good;
+  other_version[8] = 2;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"empty", "", "no saved game"},
+      {"a text file", "400,600\r\n", "no saved game"},
+      {"cut in its header", good.substr(0, 12), "truncated"},
+      {"cut in the picture", good.substr(0, good.size() / 2), "truncated"},
+      {"cut before its check sum", good.substr(0, good.size() - 1), "truncated"},
+      {"other version", other_version, "another version"},
+      {"bytes after its end", good + "x", "after its end"},
+      {"a flipped bit in the record", flipped(40), "damaged"},
+      {"a flipped bit in the picture", flipped(good.size() - 100), "damaged"},
+  };
+  for (const Case& c : cases)
+    EXPECT_NE(problemOf(c.bytes).find(c.problem), std::string::npos)
+        << c.what << ": " << problemOf(c.bytes);
+}
+
+TEST(SnapshotFormat, ValuesTheGameNeverWritesAreRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(Snapshot&)> change;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"one player", [](Snapshot& s) { s.record.playerCount = 1; }, "1 players; a game has 2 to 4"},
+      {"five players", [](Snapshot& s) { s.record.playerCount = 5; }, "5 players"},
+      {"no such program", [](Snapshot& s) { s.program = "EDITOR"; }, "no program of the game"},
+      {"a lower-case program", [](Snapshot& s) { s.program = "pawns"; }, "no program"},
+      {"a piece between lane and home",
+       [](Snapshot& s) { s.record.piecePosition[pieceIndex(1, 0)] = 47; }, "stands at 47"},
+      {"a piece of a player who does not play",
+       [](Snapshot& s) { s.record.piecePosition[pieceIndex(4, 0)] = 9; }, "has no player"},
+      {"a home slot not yet reached",
+       [](Snapshot& s) { s.record.piecePosition[pieceIndex(2, 1)] = kFirstHomeSlot + 1; },
+       "not yet reached"},
+      {"pieces home miscounted", [](Snapshot& s) { s.record.piecesHome[0] = 1; }, "counts 1"},
+      {"two own pieces on one square",
+       [](Snapshot& s) { s.record.piecePosition[pieceIndex(1, 1)] = 12; }, "another piece"},
+      {"a dice sum of 1", [](Snapshot& s) { s.record.diceValue = 1; }, "diceValue is 1"},
+      {"a winner without four home", [](Snapshot& s) { s.record.winnerCode = 22; }, "winnerCode"},
+      {"the turn of a fourth of three", [](Snapshot& s) { s.record.currentPlayer = 4; }, "turn"},
+      {"a name of ten letters", [](Snapshot& s) { s.record.playerName[0].assign("Maximilian"); },
+       "name of player 1"},
+      {"no screen mode", [](Snapshot& s) { s.mode = static_cast<ScreenMode>(7); }, "screen mode"},
+      {"a pixel of colour 16", [](Snapshot& s) { s.pixels[77] = 16; }, "pixel"},
+      {"the cursor below the screen", [](Snapshot& s) { s.cursor_row = 26; }, "cursor"},
+  };
+  for (const Case& c : cases) {
+    Snapshot s = gameInTheMiddle(ScreenMode::Graphics);
+    c.change(s);
+    const std::string problem = problemOf(encodeSnapshot(s));
+    EXPECT_NE(problem.find(c.problem), std::string::npos) << c.what << ": " << problem;
+  }
+}
+
+TEST(SnapshotFormat, OnlyAGameUnderWayIsKept) {
+  struct Case {
+    const char* program;
+    std::int16_t return_flag;
+    std::int16_t winner_code;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"PAWNS", 0, 0, false},   // a first start: title screens, menu, setup
+      {"PAWNS", -1, 0, true},   // back from a move
+      {"PAWNS", -1, 33, true},  // the congratulations
+      {"HOPPER2", 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    GameRecord r{};
+    r.returnFlag = c.return_flag;
+    r.winnerCode = c.winner_code;
+    EXPECT_EQ(gameInProgress(r, c.program), c.kept) << c.program << " " << c.return_flag;
+  }
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  TempFolder temp;
+  std::string folder = temp.file("state/pawns-parade");
+  SnapshotStore store{folder};
+
+  void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(store.lock(&why)) << why;
+  }
+  void writeRaw(const std::string& bytes) {
+    std::ofstream(store.path(), std::ios::binary) << bytes;
+  }
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(StoreTest, WritesReadsAndRemoves) {
+  EXPECT_FALSE(store.load().snapshot);
+  EXPECT_FALSE(store.load().unreadable());
+  const Snapshot s = gameInTheMiddle(ScreenMode::Graphics);
+  std::string why;
+  ASSERT_TRUE(store.write(s, &why)) << why;
+  EXPECT_EQ(files(), (std::vector<std::string>{"game.lock", "game.snapshot"}));
+  EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+  const SnapshotStore::Found found = store.load();
+  ASSERT_TRUE(found.snapshot);
+  EXPECT_TRUE(*found.snapshot == s);
+  store.remove();
+  EXPECT_FALSE(store.load().snapshot);
+}
+
+TEST_F(StoreTest, ADamagedFileIsKeptAsideUnderANewNameAndNeverUsed) {
+  const std::string good = encodeSnapshot(gameInTheMiddle(ScreenMode::Text));
+  writeRaw(good.substr(0, 100));
+  SnapshotStore::Found first = store.load();
+  EXPECT_FALSE(first.snapshot);
+  EXPECT_NE(first.problem.find("truncated"), std::string::npos) << first.problem;
+  EXPECT_EQ(first.kept_as, "game.snapshot.damaged-1");
+  writeRaw("garbage");
+  EXPECT_EQ(store.load().kept_as, "game.snapshot.damaged-2");
+  // Both are kept, and nothing is left to be offered.
+  EXPECT_EQ(files(), (std::vector<std::string>{"game.lock", "game.snapshot.damaged-1",
+                                               "game.snapshot.damaged-2"}));
+  EXPECT_FALSE(store.load().unreadable());
+  std::ifstream kept(folder + "/game.snapshot.damaged-1", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), good.substr(0, 100));
+}
+
+TEST_F(StoreTest, WhatIsNoSnapshotFileIsRefusedWithoutReadingItAll) {
+  writeRaw(std::string(3 << 20, 'x'));
+  EXPECT_NE(store.load().problem.find("far larger"), std::string::npos);
+  // A pipe in its place: never waited on.
+  ASSERT_EQ(mkfifo(store.path().c_str(), 0600), 0);
+  const SnapshotStore::Found pipe = store.load();
+  EXPECT_NE(pipe.problem.find("no plain file"), std::string::npos) << pipe.problem;
+  EXPECT_EQ(pipe.kept_as, "game.snapshot.damaged-2");
+}
+
+TEST_F(StoreTest, ACrashWhileWritingLeavesThePreviousSnapshotWhole) {
+  const Snapshot before = gameInTheMiddle(ScreenMode::Graphics);
+  std::string why;
+  ASSERT_TRUE(store.write(before, &why)) << why;
+  Snapshot after = before;
+  after.record.diceValue = 11;
+  // The writer dies in the middle of its file, as on a crash: the system
+  // kills it when the file grows past a limit.
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    const rlimit limit{4096, 4096}, no_core{0, 0};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    setrlimit(RLIMIT_CORE, &no_core);
+    std::string ignored;
+    store.write(after, &ignored);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(writer, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was not stopped in the middle";
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  const SnapshotStore::Found found = store.load();
+  ASSERT_TRUE(found.snapshot) << found.problem;
+  EXPECT_TRUE(*found.snapshot == before);
+  // The half-written file is in the way of nothing.
+  ASSERT_TRUE(store.write(after, &why)) << why;
+  ASSERT_TRUE(store.load().snapshot);
+  EXPECT_EQ(store.load().snapshot->record.diceValue, 11);
+}
+
+TEST_F(StoreTest, ASecondGameGetsNoLock) {
+  SnapshotStore second(folder);
+  std::string why;
+  EXPECT_FALSE(second.lock(&why));
+  EXPECT_NE(why.find("another game is running"), std::string::npos) << why;
+}
+
+TEST(SnapshotFolder, FollowsTheStateHomeOrFallsBackToTheHomeFolder) {
+  struct Case {
+    std::optional<std::string> state_home;  // nullopt: unset
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/scratch/state", "/scratch/state/pawns-parade"},
+      {std::nullopt, "/scratch/home/.local/state/pawns-parade"},
+      {"", "/scratch/home/.local/state/pawns-parade"},
+      {"relative/state", "/scratch/home/.local/state/pawns-parade"},
+  };
+  ScratchHome home;
+  home.set("HOME", "/scratch/home");
+  for (const Case& c : cases) {
+    home.set("XDG_STATE_HOME", c.state_home);
+    EXPECT_EQ(snapshotFolder(), c.expected) << c.state_home.value_or("unset");
+  }
+}
+
+}  // namespace
+}  // namespace pp
