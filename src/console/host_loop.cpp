@@ -15,11 +15,13 @@
 #include <string>
 #include <thread>
 
+#include "console/desktop_identity.h"
 #include "console/game_keeping.h"
 #include "console/host_audio.h"
 #include "console/host_chain.h"
 #include "console/host_display.h"
 #include "console/host_keys.h"
+#include "console/host_notice.h"
 #include "console/host_window.h"
 #include "console/picture_changes.h"
 #include "console/png_writer.h"
@@ -49,6 +51,7 @@ class NoWindow : public std::runtime_error {
 class SdlVideo {
  public:
   SdlVideo() {
+    announceApplicationId();
     catchWindowSystemErrors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw NoWindow(noVideoReason(SDL_GetError()));
     if (const std::optional<std::string> reason = windowlessReason()) {
@@ -210,6 +213,7 @@ class ConsoleHost {
       if (finished_) return exit_status_;
       if (!showing_report_) checkProgram();
       if (finished_) return exit_status_;
+      expireNotice();
       showPicture();
     }
   }
@@ -310,6 +314,7 @@ class ConsoleHost {
       case HostAction::ToggleMute:
         audio_.setMuted(!audio_.muted());
         std::printf("pawns: sound %s\n", audio_.muted() ? "muted" : "on");
+        announce(audio_.muted() ? "Sound muted" : "Sound on");
         break;
       case HostAction::VolumeDown:
       case HostAction::VolumeUp: {
@@ -318,6 +323,7 @@ class ConsoleHost {
         audio_.setVolumePercent(audio_.volumePercent() + step);
         audio_.setMuted(false);
         std::printf("pawns: volume %d%%\n", audio_.volumePercent());
+        announce("Volume " + std::to_string(audio_.volumePercent()) + "%");
         break;
       }
       case HostAction::None:
@@ -332,10 +338,25 @@ class ConsoleHost {
     if (display_aspect) frame = atDisplayAspect(frame);
     std::string error;
     const std::string path = writeNewPng(".", "pawns-screenshot", frame, &error);
-    if (path.empty())
+    if (path.empty()) {
       std::fprintf(stderr, "pawns: no screenshot: %s\n", error.c_str());
-    else
+      announce("No screenshot");
+    } else {
       std::printf("Screenshot written to %s\n", path.c_str());
+      announce("Screenshot " + path.substr(path.find_last_of('/') + 1));
+    }
+  }
+
+  void announce(const std::string& text) {
+    notice_.show(text, SDL_GetTicks64());
+    window_.setNotice(noticeImage(text, segment_.font16));
+    notice_changed_ = true;
+  }
+
+  void expireNotice() {
+    if (!notice_.expire(SDL_GetTicks64())) return;
+    window_.setNotice({});
+    notice_changed_ = true;
   }
 
   void checkProgram() {
@@ -369,7 +390,7 @@ class ConsoleHost {
   void showPicture() {
     const ShownPicture now = currentPicture();
     const bool changed = !shown_ || !(*shown_ == now);
-    if (!changed && !needs_present_) return;
+    if (!changed && !needs_present_ && !notice_changed_) return;
     try {
       // The picture shown is kept, so that only what differs from it is
       // scaled and sent to the screen: a dialogue, a blinking cell.
@@ -387,6 +408,7 @@ class ConsoleHost {
       shown_picture_ = Frame{};
     }
     shown_ = now;
+    notice_changed_ = false;
   }
 
   // Until the next thing to do: the next look at a running program's
@@ -401,6 +423,7 @@ class ConsoleHost {
           static_cast<int>(kBlinkPhase_ms - SDL_GetTicks64() % kBlinkPhase_ms) + 1;
       timeout_ms = soonest(timeout_ms, to_turn_ms);
     }
+    timeout_ms = soonest(timeout_ms, notice_.remaining_ms(SDL_GetTicks64()));
     return soonest(timeout_ms, audio_.serviceIn_ms());
   }
 
@@ -419,6 +442,8 @@ class ConsoleHost {
   Frame next_;
   std::string last_error_;
   bool needs_present_ = true;
+  Notice notice_;
+  bool notice_changed_ = false;
   bool showing_report_ = false;
   bool finished_ = false;
   int exit_status_ = 0;

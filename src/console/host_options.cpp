@@ -1,5 +1,6 @@
 #include "console/host_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -13,10 +14,11 @@ constexpr const char* kHelp =
     "\n"
     "Options:\n"
     "  --scale=N          window of N x 640 x 480 pixels, 1 to 8\n"
-    "                     (default: 2 when the screen has room, else 1)\n"
+    "                     (default: 2 when the screen has room, else 1;\n"
+    "                     never larger than the screen: the largest that fits)\n"
     "  --fullscreen       start in full screen\n"
-    "  --integer-scaling  show whole multiples of the picture only\n"
-    "                     (every pixel the same size, the picture smaller)\n"
+    "  --integer-scaling  show the 4:3 picture at whole multiples of 640 x 480 only,\n"
+    "                     with black bars around (by default it fills the window)\n"
     "  --volume=N         speaker volume, 0 to 100 (default 25)\n"
     "  --mute             start with the speaker muted\n"
     "  -h, --help         show this help and exit\n"
@@ -85,7 +87,39 @@ constexpr FlagOption kFlagOptions[] = {
     {"--mute", &HostOptions::muted},
 };
 
+bool fits(Size window, Size usable) {
+  return window.width <= usable.width && window.height + kDecorationAllowance <= usable.height;
+}
+
+Size times(int scale) {
+  return {scale * kScaleUnit.width, scale * kScaleUnit.height};
+}
+
+std::string sizeText(Size size) {
+  return std::to_string(size.width) + " x " + std::to_string(size.height);
+}
+
 }  // namespace
+
+WindowSize chooseWindowSize(int scale, std::optional<Size> usable) {
+  const int asked = scale > 0 ? scale : 2;
+  if (!usable) return {times(scale > 0 ? scale : 1), ""};
+  int largest = asked;
+  while (largest > 0 && !fits(times(largest), *usable)) --largest;
+  Size size = times(largest);
+  if (largest == 0) {
+    const Rect room = letterbox({usable->width, usable->height - kDecorationAllowance});
+    size = {std::max(room.width, kScaleUnit.width / 2),
+            std::max(room.height, kScaleUnit.height / 2)};
+  }
+  // Only a scale the player asked for is worth a word.
+  if (scale == 0 || largest == scale) return {size, ""};
+  const std::string note = "pawns: --scale=" + std::to_string(scale) + " (" +
+                           sizeText(times(scale)) + ") does not fit the screen's " +
+                           sizeText(*usable) + "; the window is " + sizeText(size) +
+                           (largest > 0 ? ", --scale=" + std::to_string(largest) : "") + "\n";
+  return {size, note};
+}
 
 ParsedOptions parseHostOptions(int argc, const char* const* argv) {
   ParsedOptions parsed;

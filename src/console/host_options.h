@@ -2,7 +2,10 @@
 // scaling and the speaker. The game itself reads no options.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "console/letterbox.h"
 
 namespace pp {
 
@@ -26,5 +29,20 @@ struct ParsedOptions {
 
 // --help and --version answer and exit 0; a wrong option exits 2.
 ParsedOptions parseHostOptions(int argc, const char* const* argv);
+
+inline constexpr Size kScaleUnit{640, 480};
+// Room for a title bar and panels below the usable area's height.
+inline constexpr int kDecorationAllowance = 64;
+
+struct WindowSize {
+  Size size;
+  std::string note;  // why the window is smaller than asked; empty when it is not
+};
+
+// The window to open: `scale` (0: 2 when the screen has room, else 1) times
+// 640 x 480, or the largest whole multiple that fits the screen's usable
+// area; on a screen too small for 640 x 480 the largest 4:3 window that fits.
+// An unknown area (nullopt) takes the scale as asked.
+WindowSize chooseWindowSize(int scale, std::optional<Size> usable);
 
 }  // namespace pp

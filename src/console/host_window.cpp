@@ -2,26 +2,52 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "console/desktop_identity.h"
 
 namespace pp {
 namespace {
 
 constexpr const char* kTitle = "PAWNS-PARADE";
-constexpr Size kScaleUnit{640, 480};
-// Room for a title bar and panels before the default doubled window.
-constexpr int kDecorationAllowance = 64;
 constexpr int kRenderNodes = 8;
 
-int windowScale(const HostOptions& options) {
-  if (options.window_scale > 0) return options.window_scale;
+WindowSize openingSize(const HostOptions& options) {
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  const bool room_for_two =
-      usable.w >= 2 * kScaleUnit.width && usable.h >= 2 * kScaleUnit.height + kDecorationAllowance;
-  return room_for_two ? 2 : 1;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+    return chooseWindowSize(options.window_scale, {});
+  return chooseWindowSize(options.window_scale, Size{usable.w, usable.h});
+}
+
+// Over the picture's top left corner, in whole multiples of its pixels.
+SDL_Rect noticePlace(const Frame& image, Size output) {
+  const Rect picture = letterbox(output);
+  const int scale = std::max(1, picture.height / kScaleUnit.height);
+  const int margin = 8 * scale;
+  return {picture.x + margin, picture.y + margin, image.width * scale, image.height * scale};
+}
+
+// The notice blended over the window's pixels at `place`, clipped to them.
+void blendNotice(const Frame& image, const SDL_Rect& place, SDL_Surface* pixels) {
+  const int scale = place.w / image.width;
+  auto* out = static_cast<std::uint32_t*>(pixels->pixels);
+  const int pitch = pixels->pitch / 4;
+  const SDL_PixelFormat& format = *pixels->format;
+  for (int y = std::max(0, place.y); y < std::min(pixels->h, place.y + place.h); ++y) {
+    for (int x = std::max(0, place.x); x < std::min(pixels->w, place.x + place.w); ++x) {
+      const Rgba colour = image.at((x - place.x) / scale, (y - place.y) / scale);
+      std::uint32_t& pixel = out[static_cast<std::ptrdiff_t>(y) * pitch + x];
+      auto mix = [&](int shift, std::uint8_t over) {
+        const std::uint32_t under = (pixel >> shift) & 0xff;
+        return ((over * colour.a + under * (255 - colour.a)) / 255) << shift;
+      };
+      pixel = format.Amask | mix(format.Rshift, colour.r) | mix(format.Gshift, colour.g) |
+              mix(format.Bshift, colour.b);
+    }
+  }
 }
 
 // A graphics card the renderer can reach through a DRM render node.
@@ -62,12 +88,14 @@ HostWindow::HostWindow(const HostOptions& options)
   // CPU per picture and some 70 MiB more memory than drawing straight into
   // the window's pixels.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  const int scale = windowScale(options);
+  const WindowSize size = openingSize(options);
+  std::fputs(size.note.c_str(), stderr);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 scale * kScaleUnit.width, scale * kScaleUnit.height, flags));
+                                 size.size.width, size.size.height, flags));
   if (!window_) throw SdlError("SDL_CreateWindow");
+  setWindowIcon(window_.get());
   SDL_SetWindowMinimumSize(window_.get(), kScaleUnit.width / 2, kScaleUnit.height / 2);
   if (useRenderer()) {
     // No SDL_RENDERER_PRESENTVSYNC: a key must reach the screen at once.
@@ -82,6 +110,9 @@ HostWindow::~HostWindow() {
 }
 
 void HostWindow::show(const Frame& picture, const std::vector<Rect>& changed, bool whole) {
+  // A notice that came or went is drawn with the whole picture.
+  whole = whole || notice_stale_;
+  notice_stale_ = false;
   if (!whole && changed.empty()) return;
   if (renderer_)
     showWithRenderer(picture, changed, whole);
@@ -129,6 +160,11 @@ void HostWindow::showOnSurface(const Frame& picture, const std::vector<Rect>& ch
       scale(region);
       regions.push_back(sdlRect(region));
     }
+  }
+  if (!notice_image_.pixels.empty() && !regions.empty()) {
+    const SDL_Rect place = noticePlace(notice_image_, window);
+    blendNotice(notice_image_, place, pixels);
+    if (!whole) regions.push_back(place);
   }
   if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
   if (pixels == staging_)
@@ -196,7 +232,30 @@ void HostWindow::showWithRenderer(const Frame& picture, const std::vector<Rect>&
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   if (SDL_RenderCopy(renderer, source, nullptr, &target) != 0) throw SdlError("SDL_RenderCopy");
+  drawNotice(output);
   SDL_RenderPresent(renderer);
+}
+
+void HostWindow::setNotice(const Frame& image) {
+  notice_image_ = image;
+  notice_.reset();
+  notice_stale_ = true;
+}
+
+void HostWindow::drawNotice(Size output) {
+  if (notice_image_.pixels.empty()) return;
+  const Frame& image = notice_image_;
+  if (!notice_) {
+    notice_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
+                                    SDL_TEXTUREACCESS_STATIC, image.width, image.height));
+    if (!notice_) throw SdlError("SDL_CreateTexture");
+    SDL_SetTextureBlendMode(notice_.get(), SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(notice_.get(), nullptr, image.pixels.data(),
+                      image.width * static_cast<int>(sizeof(Rgba)));
+  }
+  const SDL_Rect target = noticePlace(image, output);
+  if (SDL_RenderCopy(renderer_.get(), notice_.get(), nullptr, &target) != 0)
+    throw SdlError("SDL_RenderCopy");
 }
 
 void HostWindow::toggleFullscreen() {
@@ -208,6 +267,7 @@ void HostWindow::toggleFullscreen() {
 void HostWindow::forgetTextures() {
   picture_.reset();
   prescaled_.reset();
+  notice_.reset();
   scaler_.reset();
 }
 

@@ -45,6 +45,9 @@ class HostWindow {
   // `whole`, and whenever the picture's or the window's size changed. Does
   // not wait for the display's refresh.
   void show(const Frame& picture, const std::vector<Rect>& changed, bool whole);
+  // The notice drawn over the picture from the next picture on; an empty
+  // frame takes it away.
+  void setNotice(const Frame& image);
   void toggleFullscreen();
   // The renderer lost its textures: the next picture is drawn whole.
   void forgetTextures();
@@ -55,6 +58,7 @@ class HostWindow {
   // With one: the picture in a streaming texture, scaled by the card.
   void showWithRenderer(const Frame& picture, const std::vector<Rect>& changed, bool whole);
   void makePrescaled(Size size);
+  void drawNotice(Size output);
 
   SdlPtr<SDL_Window> window_;
   Scaling scaling_;
@@ -70,6 +74,9 @@ class HostWindow {
   // The nearest-neighbour pass of sharp scaling, drawn linearly to the window.
   SdlPtr<SDL_Texture> prescaled_;
   Size prescaled_size_{0, 0};
+  Frame notice_image_;
+  SdlPtr<SDL_Texture> notice_;  // made from notice_image_ when first drawn
+  bool notice_stale_ = false;
 };
 
 }  // namespace pp

@@ -1,7 +1,6 @@
 #include "console/letterbox.h"
 
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 
 namespace pp {
@@ -19,13 +18,6 @@ Placement sharp(Size picture, Size window, Fraction display) {
   const int across = std::max(1, target.width / picture.width);
   const int down = std::max(1, target.height / picture.height);
   return {target, {across * picture.width, down * picture.height}};
-}
-
-// How far a shown aspect is from the display's, as a ratio on a log scale,
-// so too wide and too tall by the same factor count the same.
-double aspectError(Size shown, Fraction display) {
-  const double wanted = static_cast<double>(display.numerator) / display.denominator;
-  return std::abs(std::log(static_cast<double>(shown.width) / shown.height / wanted));
 }
 
 }  // namespace
@@ -50,24 +42,13 @@ Rect letterbox(Size window, Fraction display) {
 
 Placement placePicture(Size picture, Size window, Scaling scaling, Fraction display) {
   if (scaling == Scaling::Sharp) return sharp(picture, window, display);
-  Size best{0, 0};
-  double best_error = 0;
-  for (int across = 1; across * picture.width <= window.width; ++across) {
-    for (int down = 1; down * picture.height <= window.height; ++down) {
-      const Size shown{across * picture.width, down * picture.height};
-      const double error = aspectError(shown, display);
-      const bool closer = error < best_error - 1e-9;
-      const bool as_close_and_larger =
-          error <= best_error + 1e-9 && shown.width * shown.height > best.width * best.height;
-      if (best.width == 0 || closer || as_close_and_larger) {
-        best = shown;
-        best_error = error;
-      }
-    }
-  }
+  const Size unit{picture.width, picture.width * display.denominator / display.numerator};
+  const int multiple = std::min(window.width / unit.width, window.height / unit.height);
   // A window smaller than the picture has no whole multiple: scale down.
-  if (best.width == 0) return sharp(picture, window, display);
-  return {centred(best, window), best};
+  if (multiple < 1) return sharp(picture, window, display);
+  const Size shown{multiple * unit.width, multiple * unit.height};
+  const Placement inside = sharp(picture, shown, display);
+  return {centred(shown, window), inside.prescaled};
 }
 
 }  // namespace pp

@@ -34,8 +34,8 @@ enum class Scaling {
   // Nearest-neighbour to the largest whole multiple that fits, then linear to
   // the letterboxed 4:3 rectangle: sharp at any window size.
   Sharp,
-  // Whole multiples across and down only, closest to 4:3; smaller but with
-  // every pixel the same size.
+  // The 4:3 picture (640 x 480) at a whole multiple only, the largest that
+  // fits, letterboxed: the same shape and the same size at any window size.
   Integer,
 };
 

@@ -16,7 +16,8 @@ namespace {
 constexpr std::int64_t kQueueLead_us = 30000;
 
 void sleepUntil(std::int64_t when_us) {
-  const timespec until{static_cast<time_t>(when_us / 1000000), (when_us % 1000000) * 1000L};
+  const timespec until{static_cast<time_t>(when_us / 1000000),
+                       static_cast<long>(when_us % 1000000 * 1000)};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
   }
 }

@@ -1,7 +1,10 @@
 #include "runtime/fonts.h"
 
+#ifndef __EMSCRIPTEN__
 #include <zlib.h>
+#endif
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -11,6 +14,9 @@
 namespace pp {
 namespace {
 
+constexpr const char* kFont8Path = PP_FONT_FOLDER "/Uni2-VGA8" PP_FONT_SUFFIX;
+constexpr const char* kFont16Path = PP_FONT_FOLDER "/Uni2-VGA16" PP_FONT_SUFFIX;
+
 struct PsfFont {
   int height = 0;
   int glyph_bytes = 0;
@@ -18,7 +24,21 @@ struct PsfFont {
   std::map<char32_t, int> by_code_point;
 };
 
-bool readGzip(const char* path, std::vector<std::uint8_t>& out) {
+#ifdef __EMSCRIPTEN__
+// The web build carries the fonts unpacked.
+bool readFontFile(const char* path, std::vector<std::uint8_t>& out) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  std::uint8_t buffer[16384];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    out.insert(out.end(), buffer, buffer + n);
+  const bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  return ok && !out.empty();
+}
+#else
+bool readFontFile(const char* path, std::vector<std::uint8_t>& out) {
   gzFile file = gzopen(path, "rb");
   if (file == nullptr) return false;
   std::uint8_t buffer[16384];
@@ -28,6 +48,7 @@ bool readGzip(const char* path, std::vector<std::uint8_t>& out) {
   gzclose(file);
   return ok && !out.empty();
 }
+#endif
 
 std::uint32_t le32(const std::vector<std::uint8_t>& d, std::size_t at) {
   return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
@@ -97,7 +118,7 @@ bool parsePsf(const std::vector<std::uint8_t>& d, PsfFont& font) {
 
 bool loadPsf(const char* path, int height, PsfFont& font, std::string* error) {
   std::vector<std::uint8_t> data;
-  if (!readGzip(path, data)) {
+  if (!readFontFile(path, data)) {
     *error = std::string("cannot read the font file ") + path +
              " (install the Debian package console-setup-linux)";
     return false;

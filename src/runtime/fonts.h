@@ -7,9 +7,6 @@
 
 namespace pp {
 
-constexpr const char* kFont8Path = "/usr/share/consolefonts/Uni2-VGA8.psf.gz";
-constexpr const char* kFont16Path = "/usr/share/consolefonts/Uni2-VGA16.psf.gz";
-
 // Fills both code page 437 glyph tables. A character one font lacks is taken
 // from the other font, rescaled. False, with the reason, when a font file is
 // missing or damaged.

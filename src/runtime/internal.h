@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/backend.h"
 #include "runtime/segment.h"
@@ -16,6 +17,11 @@ const Backend& backend();
 // the console; a stop execs the next program or ends the chain.
 void waitForKeySignal(std::uint32_t seen);
 [[noreturn]] void stopProcess(const ProgramStop& stop);
+
+// The steps of a stop every console shares: the report to standard error,
+// into the segment and onto the screen; the end of the chain made known.
+void reportError(const std::string& report);
+void markChainEnded(int status);
 
 // Marks the picture as changed for the host.
 inline void touchVideo() {

@@ -1,7 +1,6 @@
 #include "runtime/program.h"
 
 #include <limits.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <array>
@@ -73,11 +72,7 @@ void holdIfAsked() {
 }
 
 [[noreturn]] void finishChain(int status) {
-  Segment& s = *g_segment;
-  s.chain_status = status;
-  s.chain_ended.store(1);
-  s.state_signal.fetch_add(1);
-  futexWakeAll(s.state_signal);
+  detail::markChainEnded(status);
   std::fflush(stdout);
   std::_Exit(status);
 }
@@ -110,6 +105,20 @@ const Backend& backend() {
   return *g_backend;
 }
 
+void markChainEnded(int status) {
+  Segment& s = *g_segment;
+  s.chain_status = status;
+  s.chain_ended.store(1);
+  s.state_signal.fetch_add(1);
+  futexWakeAll(s.state_signal);
+}
+
+void reportError(const std::string& report) {
+  std::fprintf(stderr, "pawns: %s\n", report.c_str());
+  std::snprintf(g_segment->error_report, sizeof g_segment->error_report, "%s", report.c_str());
+  paintReport(report);
+}
+
 [[noreturn]] void stopProcess(const ProgramStop& stop) {
   switch (stop.kind) {
     case ProgramStop::Kind::ChainTo: {
@@ -118,13 +127,9 @@ const Backend& backend() {
       stopWithError("cannot start " + stop.next_program + " (" + path +
                     "): " + std::strerror(errno));
     }
-    case ProgramStop::Kind::Error: {
-      const std::string& report = stop.report;
-      std::fprintf(stderr, "pawns: %s\n", report.c_str());
-      std::snprintf(g_segment->error_report, sizeof g_segment->error_report, "%s", report.c_str());
-      paintReport(report);
+    case ProgramStop::Kind::Error:
+      reportError(stop.report);
       finishChain(1);
-    }
     case ProgramStop::Kind::End:
     case ProgramStop::Kind::NoKeyQueued:  // a process waits for its key instead
       break;
@@ -167,12 +172,8 @@ int inheritedConsole() {
   // A stray variable naming some other descriptor is no console.
   Segment* segment = mapSegment(static_cast<int>(fd));
   if (segment == nullptr) return -1;
-  munmap(segment, sizeof(Segment));
+  unmapSegment(segment);
   return static_cast<int>(fd);
-}
-
-const Backend& programBackend(const Segment& segment) {
-  return segment.virtual_time ? kTestConsole : kRealConsole;
 }
 
 int runAttached(Segment& segment, const Backend& backend, std::string_view name, ProgramBody body) {

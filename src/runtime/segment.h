@@ -116,6 +116,11 @@ struct Segment {
 int createSegment(bool virtual_time, std::uint64_t seed, std::string* error);
 // Maps the segment of a descriptor; nullptr when it is no console segment.
 Segment* mapSegment(int fd);
+void unmapSegment(Segment* segment);
+// A zeroed segment in `memory` with the fonts loaded; false (reason in
+// `error`) when a font file is missing.
+bool initSegment(void* memory, bool virtual_time, std::uint64_t seed, std::string* error);
+bool isConsoleSegment(const Segment& segment);
 
 // The name of the environment variable that hands the descriptor on.
 constexpr const char* kConsoleFdVariable = "PAWNS_CONSOLE_FD";

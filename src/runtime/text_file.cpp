@@ -119,7 +119,7 @@ std::optional<FileFailure> permissionsFor(const std::string& name, mode_t& mode)
 
 std::string randomSuffix() {
   unsigned char bytes[8];
-  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+  if (::getentropy(bytes, sizeof bytes) != 0) {
     // Only the exclusive create guards then; the name is still fresh.
     const auto mix = static_cast<unsigned long long>(std::time(nullptr)) ^
                      (static_cast<unsigned long long>(::getpid()) << 32);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "console/host_options.h"
@@ -62,6 +63,45 @@ TEST(HostOptions, HelpAndVersionAnswerAndExit) {
   // Where the settings are is not obvious; the help says.
   EXPECT_NE(parse({"--help"}).output.find("$XDG_CONFIG_HOME/pawns-parade/SPEED.DAT"),
             std::string::npos);
+}
+
+TEST(HostOptions, WindowNeverLargerThanTheScreen) {
+  struct Case {
+    const char* name;
+    int scale;
+    std::optional<Size> usable;
+    Size window;
+    const char* note;  // part of the note, or "" for none
+  };
+  const Case cases[] = {
+      {"default, room for twice", 0, Size{1920, 1080}, {1280, 960}, ""},
+      {"default, no room for twice", 0, Size{1280, 1000}, {640, 480}, ""},
+      {"asked, fits", 3, Size{1920, 1600}, {1920, 1440}, ""},
+      {"asked, fits exactly with a title bar", 2, Size{1280, 1024}, {1280, 960}, ""},
+      {"asked, too large: the largest that fits",
+       4,
+       Size{1920, 1080},
+       {1280, 960},
+       "--scale=4 (2560 x 1920) does not fit the screen's 1920 x 1080; the window is 1280 x 960, "
+       "--scale=2\n"},
+      {"asked, even once too large: the largest 4:3",
+       2,
+       Size{800, 544},
+       {640, 480},
+       "the window is 640 x 480, --scale=1"},
+      {"default on a tiny screen: the largest 4:3, silently", 0, Size{600, 464}, {533, 400}, ""},
+      {"asked on a tiny screen", 1, Size{600, 464}, {533, 400}, "the window is 533 x 400\n"},
+      {"screen unknown: as asked", 5, std::nullopt, {3200, 2400}, ""},
+      {"screen unknown, default", 0, std::nullopt, {640, 480}, ""},
+  };
+  for (const auto& [name, scale, usable, window, note] : cases) {
+    const WindowSize chosen = chooseWindowSize(scale, usable);
+    EXPECT_EQ(chosen.size, window) << name;
+    if (*note == '\0')
+      EXPECT_EQ(chosen.note, "") << name;
+    else
+      EXPECT_NE(chosen.note.find(note), std::string::npos) << name << ": " << chosen.note;
+  }
 }
 
 }  // namespace

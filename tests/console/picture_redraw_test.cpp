@@ -88,20 +88,21 @@ TEST(PictureRedraw, BlinkChangesOnlyTheBlinkingCells) {
   EXPECT_LE(changed[0].y + changed[0].height, cell.y + cell.height);
 }
 
-TEST(PictureRedraw, WholeMultiplesCopyEachPixel) {
+TEST(PictureRedraw, EachPixelShowsItsColourAtItsCentre) {
   std::mt19937 random(5);
   const Frame picture = randomPicture({640, 200}, random);
-  const PictureScaler scaler({640, 200}, {1280, 960}, Scaling::Integer);
-  const Rect target = scaler.target();  // 2 across, 4 down
-  ASSERT_EQ(target, (Rect{0, 80, 1280, 800}));
-  const std::vector<std::uint32_t> window = scaledWhole(scaler, picture);
-  for (const auto& [x, y] : {std::pair{0, 0}, {639, 199}, {321, 77}}) {
-    const Rgba colour = picture.at(x, y);
-    const std::uint32_t want = kLayout.opaque | colour.r << 16 | colour.g << 8 | colour.b;
-    for (int dy = 0; dy < 4; ++dy)
-      for (int dx = 0; dx < 2; ++dx)
-        EXPECT_EQ(window[static_cast<std::size_t>(target.y + 4 * y + dy) * 1280 + 2 * x + dx],
-                  want);
+  for (const Scaling scaling : {Scaling::Integer, Scaling::Sharp}) {
+    const PictureScaler scaler({640, 200}, {1280, 960}, scaling);
+    const Rect target = scaler.target();
+    ASSERT_EQ(target, placePicture({640, 200}, {1280, 960}, scaling).target);
+    const std::vector<std::uint32_t> window = scaledWhole(scaler, picture);
+    for (const auto& [x, y] : {std::pair{0, 0}, {639, 199}, {321, 77}}) {
+      const Rgba colour = picture.at(x, y);
+      const std::uint32_t want = kLayout.opaque | colour.r << 16 | colour.g << 8 | colour.b;
+      const int wx = target.x + (2 * x + 1) * target.width / 1280;
+      const int wy = target.y + (2 * y + 1) * target.height / 400;
+      EXPECT_EQ(window[static_cast<std::size_t>(wy) * 1280 + wx], want) << x << ", " << y;
+    }
   }
 }
 

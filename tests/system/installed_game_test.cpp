@@ -49,7 +49,8 @@ std::unique_ptr<TempFolder> InstalledGame::prefix_;
 
 TEST_F(InstalledGame, PlaysAWholeGameFromAnyFolder) {
   EXPECT_TRUE(std::filesystem::exists(installed("libexec/pawns-parade/hopper4")));
-  EXPECT_TRUE(std::filesystem::exists(installed("share/applications/pawns-parade.desktop")));
+  EXPECT_TRUE(
+      std::filesystem::exists(installed("share/applications/org.pawnsparade.PawnsParade.desktop")));
 
   TempFolder game_folder;
   ScratchHome home;

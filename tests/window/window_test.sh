@@ -82,12 +82,44 @@ waitFor() {  # file
 }
 
 expect "title screen" "cellColour 13 40 AAAAAA" "cellColour 17 18 AA0000" "cellColour 4 40 000000" "cellColour 6 40 AA0000"
+
+# The desktop ties the window to its launcher by the class, and shows its icon.
+class=$(sed -n 's/^StartupWMClass=//p' "$root"/data/*.desktop)
+grep -qF "= \"$class\", \"$class\"" <<<"$(xprop -id "$win" WM_CLASS)" || fail "WM_CLASS is not the launcher's $class"
+grep -q "Icon (64 x 64)" <<<"$(xprop -id "$win" _NET_WM_ICON)" || fail "the window has no 64 x 64 icon"
+echo "ok: window class $class and icon"
 press space
 expect "title turns grey" "cellColour 4 40 AAAAAA" "cellColour 10 31 AAAAAA"
 press s
 expect "sharing screen" "cellColour 10 10 AAAAAA" "cellColour 2 2 000000"
 press space
 expect "board" "pixelColour 400 70 00AA00" "pixelColour 25 18 AA00AA" "pixelColour 60 150 000000" "pixelColour 580 132 FFFF55" "pixelColour 261 64 55FF55" "pixelColour 261 34 55FF55"
+# A window key with no visible effect shows a notice over the picture for a
+# moment; the picture in video memory (F12 saves it) stays as it was.
+scale=$((ch / 480 > 1 ? ch / 480 : 1))
+noticeEdge() {  # offsets right and down from the notice's top left corner
+  local x=$((ox + 8 * scale + $1)) y=$((oy + 8 * scale + $2))
+  convert "shot$shots.png" -format "%[hex:u.p{$x,$y}]" info: | cut -c1-6
+}
+shot
+before=$(noticeEdge 0 10)
+[ "$before" != AAAAAA ] || fail "the board is grey where the notice goes: nothing to tell them apart"
+# The host says so on the terminal once the file is whole.
+saved() {
+  for _ in $(seq 50); do grep -q "Screenshot written to ./$1" game.log && return; sleep 0.1; done
+  fail "no $1"
+}
+press F12
+saved pawns-screenshot-1.png
+press F8
+expect "mute notice" "noticeEdge 0 10 AAAAAA" "noticeEdge 0 20 AAAAAA" "pixelColour 400 70 00AA00"
+press F12
+saved pawns-screenshot-2.png
+cmp -s pawns-screenshot-1.png pawns-screenshot-2.png || fail "the notice reached video memory"
+expect "notice gone" "noticeEdge 0 10 $before" "pixelColour 400 70 00AA00"
+press F8
+grep -q "pawns: sound muted" game.log || fail "no mute on the terminal"
+
 press s
 expect "sound dialogue" "pixelColour 28 140 AAAAAA" "pixelColour 400 70 00AA00"
 press space
@@ -190,4 +222,15 @@ expect "N starts a new game at the title screen" "cellColour 13 40 AAAAAA" "cell
 ls "$XDG_STATE_HOME/pawns-parade" | grep -q damaged && fail "a whole snapshot was taken for damaged"
 kill -TERM "$game"
 wait "$game" || fail "the game ended with status $?"
+
+# A scale larger than the screen opens the largest window that fits, and says so.
+"$root/build-play/bin/pawns" --scale=8 >big.log 2>&1 &
+game=$!
+big=$(timeout 60 xdotool search --sync --name '^PAWNS-PARADE$' | head -n 1) || fail "no window at --scale=8"
+geometry=$(xdotool getwindowgeometry "$big" | awk '/Geometry/ {print $2}')
+[ "$geometry" = "1280x960" ] || fail "--scale=8 opened $geometry on a 1280 x 1024 screen"
+grep -q "does not fit the screen" big.log || fail "--scale=8 said nothing: $(cat big.log)"
+kill "$game"
+wait "$game" 2>/dev/null || true
+echo "ok: --scale=8 opens $geometry"
 echo "window test passed"

@@ -1,0 +1,386 @@
+// The page's console: the screen, the speaker, the keyboard and the
+// settings file for the game's programs, which run one after another in
+// fresh instances of one module, the segment copied from each to the next.
+import { consoleAction, gameKey } from './keys.js';
+import { Picture } from './picture.js';
+import { Speaker } from './speaker.js';
+import { loadSoundSettings, saveSoundSettings, SpeedFile } from './storage.js';
+
+const PROGRAMS = ['PAWNS', 'HOPPER1', 'HOPPER2', 'HOPPER3', 'HOPPER4'];
+const VOLUME_STEP = 10;
+
+// ?scaling=integer shows whole multiples only, as the window's
+// --integer-scaling. ?seed=N fixes the random seed; &time=virtual runs the
+// clock as the test console does: both only for tests.
+const params = new URLSearchParams(location.search);
+const integerScaling = params.get('scaling') === 'integer';
+const fixedSeed = /^[0-9]{1,15}$/.test(params.get('seed') || '') ? Number(params.get('seed')) : 0;
+const virtualTime = params.get('time') === 'virtual';
+
+const canvas = document.getElementById('picture');
+const screenBox = document.getElementById('screen');
+const notice = document.getElementById('notice');
+const noticeText = document.getElementById('notice-text');
+const noticeReport = document.getElementById('notice-report');
+const forgetSpeed = document.getElementById('forget-speed');
+const statusLine = document.getElementById('status');
+const muteButton = document.getElementById('mute');
+
+let compiled = null;    // the module, compiled once
+let host = null;        // the page's own instance: segments, placement, the speaker's wave
+let current = null;     // the instance that runs (or last ran) the program
+let switching = false;  // between a hand-over and the next start
+let pendingKeys = [];   // typed while switching
+let chainOver = false;
+let frameRequested = false;
+let firstPictureAt = null;
+
+const speedFile = new SpeedFile();
+const sound = loadSoundSettings();
+const picture = new Picture(canvas, document.getElementById('blink-layer'), (pw, ph, w, h) => {
+  const m = host.module;
+  const at = m._pp_web_place(pw, ph, w, h, integerScaling ? 1 : 0) >> 2;
+  return m.HEAP32.subarray(at, at + 6);
+});
+const speaker = new Speaker(() => host.module, () => (current && !switching ? current.module : null), sound);
+
+class HandOver { constructor(program) { this.program = program; } }
+class ChainEnd { constructor(status) { this.status = status; } }
+
+// ---- instances -------------------------------------------------------------
+
+// What an instance's run-time calls on the page (src/web/web_console.cpp).
+function hooksFor(instance) {
+  let waiter = null;
+  function resume(wakeUp) {
+    if (instance.module !== (current && current.module)) return;
+    try {
+      wakeUp();
+    } catch (stop) {
+      stopped(stop);
+    }
+    afterYield();
+  }
+  function wake(word) {
+    if (!waiter || waiter.word !== word) return;
+    const { wakeUp } = waiter;
+    waiter = null;
+    resume(wakeUp);
+  }
+  return {
+    sleep(ms, wakeUp) {
+      setTimeout(() => resume(wakeUp), ms);
+    },
+    waitSignal(word, seen, timeoutMs, wakeUp) {
+      if (instance.module.HEAPU32[word >> 2] !== seen) {
+        setTimeout(() => resume(wakeUp), 0);
+        return;
+      }
+      const entry = { word, wakeUp };
+      waiter = entry;
+      // A time limit ends this wait only, never a later one.
+      if (timeoutMs >= 0) setTimeout(() => { if (waiter === entry) wake(word); }, timeoutMs);
+    },
+    signal(word) {
+      if (waiter && waiter.word === word) Promise.resolve().then(() => wake(word));
+    },
+    handOver(program) { throw new HandOver(program); },
+    endChain(status) { throw new ChainEnd(status); },
+    pullTone(tone) { return speaker.pullTone(tone); },
+  };
+}
+
+async function newInstance() {
+  const instance = { module: null };
+  instance.module = await createPawnsModule({
+    ppConsole: hooksFor(instance),
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(compiled, imports).then((made) => receive(made, compiled));
+      return {};
+    },
+    preRun: [(module) => speedFile.putInto(module.FS)],
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  });
+  return instance;
+}
+
+function segmentBytes(instance) {
+  const m = instance.module;
+  return m.HEAPU8.subarray(m._pp_web_segment(), m._pp_web_segment() + m._pp_web_segment_size());
+}
+
+function writeString(module, text) {
+  const at = module._malloc(text.length + 1);
+  for (let i = 0; i < text.length; ++i) module.HEAPU8[at + i] = text.charCodeAt(i);
+  module.HEAPU8[at + text.length] = 0;
+  return at;
+}
+
+async function startChain() {
+  chainOver = false;
+  hideNotice();
+  const error = host.module._pp_web_create_segment(virtualTime ? 1 : 0, fixedSeed);
+  if (error) {
+    showNotice('The game cannot start: ' + host.module.UTF8ToString(error), null);
+    return;
+  }
+  await startProgram('PAWNS', host);
+}
+
+// Starts `program` afresh in a new instance on the segment `from` holds,
+// as an exec keeps the console's memory.
+async function startProgram(program, from) {
+  switching = true;
+  const next = await newInstance();
+  next.module.HEAPU8.set(segmentBytes(from), next.module._pp_web_segment());
+  current = next;
+  picture.forget();
+  switching = false;
+  const keys = pendingKeys;
+  pendingKeys = [];
+  keys.forEach(pushKey);
+  try {
+    next.module._pp_web_run(writeString(next.module, program));
+  } catch (stop) {
+    stopped(stop);
+  }
+  afterYield();
+}
+
+function stopped(stop) {
+  if (stop instanceof HandOver) {
+    speedFile.keepFrom(current.module.FS);
+    if (!PROGRAMS.includes(stop.program)) throw new Error('no such program ' + stop.program);
+    startProgram(stop.program, current).catch(cannotGoOn);
+    return;
+  }
+  if (stop instanceof ChainEnd) {
+    speedFile.keepFrom(current.module.FS);
+    endOfChain(stop.status);
+    return;
+  }
+  if (stop === 'unwind') return;
+  cannotGoOn(stop);
+}
+
+function cannotGoOn(error) {
+  chainOver = true;
+  console.error(error);
+  showNotice('The game stopped: ' + error, null);
+}
+
+function endOfChain(status) {
+  chainOver = true;
+  present();
+  const m = current.module;
+  const report = m.UTF8ToString(m._pp_web_error_report());
+  if (status !== 0 && report) {
+    showNotice('The game stopped with this report:', report);
+  } else {
+    showNotice('The game has ended.', null);
+  }
+}
+
+// What happens each time the program gives control back.
+function afterYield() {
+  if (!current || switching) return;
+  speedFile.keepFrom(current.module.FS);
+  speaker.wakeIfToneQueued();
+  requestFrame();
+}
+
+// ---- the picture -----------------------------------------------------------
+
+function requestFrame() {
+  if (frameRequested) return;
+  frameRequested = true;
+  requestAnimationFrame(() => {
+    frameRequested = false;
+    present();
+  });
+}
+
+function present() {
+  if (!current) return;
+  picture.present(current.module);
+  if (firstPictureAt === null && current.module._pp_web_waiting_for_key())
+    firstPictureAt = performance.now();
+}
+
+// ---- the keyboard and the page's controls ----------------------------------
+
+function pushKey(key) {
+  if (switching || !current) {
+    pendingKeys.push(key);
+    return;
+  }
+  current.module._pp_web_push_key(key[0], key[1], key[2]);
+}
+
+const ACTIONS = {
+  fullscreen: toggleFullscreen,
+  mute: toggleMute,
+  'volume-down': () => changeVolume(-VOLUME_STEP),
+  'volume-up': () => changeVolume(VOLUME_STEP),
+};
+
+function onKeyDown(event) {
+  if (!host) return;
+  speaker.start();
+  const action = consoleAction(event);
+  if (action) {
+    event.preventDefault();
+    if (!event.repeat) ACTIONS[action]();
+    return;
+  }
+  if (!notice.hidden) {
+    if (event.key === 'Enter' && chainOver) {
+      event.preventDefault();
+      startChain().catch(cannotGoOn);
+    }
+    return;
+  }
+  const key = gameKey(event, (codePoint) => host.module._pp_web_cp437(codePoint));
+  if (key === null) return;
+  event.preventDefault();
+  if (!chainOver) pushKey(key);
+}
+
+function toggleFullscreen() {
+  if (document.fullscreenElement) {
+    document.exitFullscreen();
+    return;
+  }
+  screenBox.requestFullscreen().then(() => {
+    // Where the browser allows it, Escape then reaches the game.
+    if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock().catch(() => {});
+  }, () => {});
+}
+
+function showSound() {
+  muteButton.setAttribute('aria-pressed', String(sound.muted));
+  muteButton.textContent = sound.muted ? 'Sound on' : 'Mute';
+  statusLine.textContent = sound.muted ? 'sound muted' : 'volume ' + sound.volume + ' %';
+}
+
+function toggleMute() {
+  sound.muted = !sound.muted;
+  saveSoundSettings(sound);
+  showSound();
+}
+
+function changeVolume(step) {
+  sound.volume = Math.min(100, Math.max(0, sound.volume + step));
+  sound.muted = false;
+  saveSoundSettings(sound);
+  showSound();
+}
+
+function showNotice(text, report) {
+  noticeText.textContent = text;
+  noticeReport.hidden = !report;
+  noticeReport.textContent = report || '';
+  forgetSpeed.hidden = !(report && speedFile.stored());
+  notice.hidden = false;
+}
+
+function hideNotice() {
+  notice.hidden = true;
+  refocus();
+}
+
+function refocus() {
+  canvas.focus();
+}
+
+function onClick(id, action) {
+  document.getElementById(id).addEventListener('click', () => {
+    speaker.start();
+    action();
+    refocus();
+  });
+}
+
+onClick('fullscreen', toggleFullscreen);
+onClick('mute', toggleMute);
+onClick('volume-down', ACTIONS['volume-down']);
+onClick('volume-up', ACTIONS['volume-up']);
+document.getElementById('play-again').addEventListener('click', () => startChain().catch(cannotGoOn));
+forgetSpeed.addEventListener('click', () => {
+  speedFile.forget();
+  startChain().catch(cannotGoOn);
+});
+canvas.addEventListener('pointerdown', () => { speaker.start(); refocus(); });
+window.addEventListener('keydown', onKeyDown, true);
+window.addEventListener('resize', () => picture.draw());
+document.addEventListener('fullscreenchange', () => {
+  if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock)
+    navigator.keyboard.unlock();
+  picture.draw();
+});
+
+// ---- what tests read -------------------------------------------------------
+
+window.pawnsConsole = {
+  // Where the chain is: whether the program waits for a key with none
+  // queued, its end and what the page says about it.
+  state() {
+    if (!current || switching) return { ready: false };
+    const m = current.module;
+    return {
+      ready: true,
+      waiting: !chainOver && m._pp_web_waiting_for_key() !== 0,
+      ended: chainOver,
+      status: chainOver ? m._pp_web_chain_status() : null,
+      report: m.UTF8ToString(m._pp_web_error_report()),
+      notice: notice.hidden ? '' : noticeText.textContent,
+      noticeReport: noticeReport.hidden ? '' : noticeReport.textContent,
+    };
+  },
+  // The native picture on the page (before scaling; of a blinking screen
+  // the on phase), RGBA as base64.
+  nativePicture() {
+    present();
+    const image = picture.nativeImage();
+    let text = '';
+    const bytes = image.data;
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return { width: image.width, height: image.height, rgba: btoa(text) };
+  },
+  holdBlinkVisible(on) {
+    picture.holdBlink = on;
+    present();
+  },
+  firstPictureAt() { return firstPictureAt; },
+  // Tones the speaker has taken from the programs, and its state.
+  speaker() {
+    return { tones: speaker.tonesSounded, running: speaker.running(), status: statusLine.textContent };
+  },
+};
+
+// ---- start -----------------------------------------------------------------
+
+async function compileModule() {
+  try {
+    return await WebAssembly.compileStreaming(fetch('pawns.wasm'));
+  } catch (e) {
+    // A server that does not send the wasm type.
+    const response = await fetch('pawns.wasm');
+    return WebAssembly.compile(await response.arrayBuffer());
+  }
+}
+
+async function boot() {
+  statusLine.textContent = 'loading';
+  compiled = await compileModule();
+  host = await newInstance();
+  showSound();
+  refocus();
+  await startChain();
+}
+
+window.focus();
+refocus();
+boot().catch((error) => showNotice('The game cannot start: ' + error, null));

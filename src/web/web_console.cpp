@@ -1,0 +1,123 @@
+// The run-time's console in a web page. The segment lives in this instance's
+// memory (the page copies it from one instance to the next at a hand-over);
+// waiting for a key or the clock hands control back to the browser; a
+// hand-over or the end of the chain leaves the instance for good, as an exec
+// or an exit would.
+#include "web/web_console.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <string>
+
+#include "runtime/backend.h"
+#include "runtime/internal.h"
+
+namespace pp {
+namespace {
+
+alignas(Segment) unsigned char g_storage[sizeof(Segment)];
+
+// Asyncify unwinds the program's stack into the browser here and winds it
+// back when the page calls wakeUp.
+EM_JS(void, pp_js_sleep, (double ms),
+      { Asyncify.handleSleep(function(wakeUp) { Module["ppConsole"].sleep(ms, wakeUp); }); });
+EM_JS(void, pp_js_wait_signal, (std::uint32_t * word, std::uint32_t seen, int timeout_ms), {
+  Asyncify.handleSleep(
+      function(wakeUp) { Module["ppConsole"].waitSignal(word, seen, timeout_ms, wakeUp); });
+});
+EM_JS(void, pp_js_signal, (std::uint32_t * word), { Module["ppConsole"].signal(word); });
+// Both throw out of the instance; the page carries on.
+EM_JS(void, pp_js_hand_over, (const char* name),
+      { Module["ppConsole"].handOver(UTF8ToString(name)); });
+EM_JS(void, pp_js_end_chain, (int status), { Module["ppConsole"].endChain(status); });
+
+void sleepInBrowser(std::int64_t when_us) {
+  const std::int64_t wait_us = when_us - monotonicMicros();
+  if (wait_us > 0) pp_js_sleep(static_cast<double>(wait_us) / 1000);
+}
+
+// A page that fixes the seed (a test) repeats every draw.
+std::uint64_t pageSeed() {
+  const std::uint64_t fixed = detail::seg().random_seed;
+  return fixed != 0 ? fixed : kRealConsole.seed();
+}
+
+[[noreturn]] void stopInPage(const ProgramStop& stop) {
+  switch (stop.kind) {
+    case ProgramStop::Kind::ChainTo:
+      web::handOver(stop.next_program);
+    case ProgramStop::Kind::Error:
+      detail::reportError(stop.report);
+      detail::markChainEnded(1);
+      web::endChain(1);
+    case ProgramStop::Kind::End:
+    case ProgramStop::Kind::NoKeyQueued:
+      break;
+  }
+  detail::markChainEnded(0);
+  web::endChain(0);
+}
+
+// The audio callback runs on the page's thread every 21 ms.
+constexpr std::int64_t kQueueLead_us = 30000;
+
+// The page's timed waits are the window's: the futex wait with a time limit
+// is the page's too.
+const Backend kPageConsole{
+    monotonicMicros, sleepInBrowser,           pageSeed,
+    kQueueLead_us,   detail::waitForKeySignal, kRealConsole.wait_for_key_until,
+    stopInPage};
+// A test page's virtual time, as on the test console.
+const Backend kPageVirtualConsole{
+    kTestConsole.now_us,      kTestConsole.sleep_until_us,     kTestConsole.seed, 0,
+    detail::waitForKeySignal, kTestConsole.wait_for_key_until, stopInPage};
+
+}  // namespace
+
+Segment* instanceSegment() {
+  return reinterpret_cast<Segment*>(g_storage);
+}
+
+const Backend& programBackend(const Segment& segment) {
+  return segment.virtual_time ? kPageVirtualConsole : kPageConsole;
+}
+
+int createSegment(bool virtual_time, std::uint64_t seed, std::string* error) {
+  return initSegment(g_storage, virtual_time, seed, error) ? kInstanceSegment : -1;
+}
+
+Segment* mapSegment(int fd) {
+  if (fd != kInstanceSegment || !isConsoleSegment(*instanceSegment())) return nullptr;
+  return instanceSegment();
+}
+
+void unmapSegment(Segment*) {}
+
+void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t seen, int timeout_ms) {
+  pp_js_wait_signal(reinterpret_cast<std::uint32_t*>(&word), seen, timeout_ms);
+}
+
+void futexWakeAll(std::atomic<std::uint32_t>& word) {
+  pp_js_signal(reinterpret_cast<std::uint32_t*>(&word));
+}
+
+std::int64_t monotonicMicros() {
+  return static_cast<std::int64_t>(std::llround(emscripten_get_now() * 1000));
+}
+
+namespace web {
+
+void handOver(std::string_view program) {
+  const std::string name(program);
+  pp_js_hand_over(name.c_str());
+  __builtin_unreachable();
+}
+
+void endChain(int status) {
+  pp_js_end_chain(status);
+  __builtin_unreachable();
+}
+
+}  // namespace web
+}  // namespace pp

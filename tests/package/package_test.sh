@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The Debian package that scripts/package built: lintian found no error, the
+# launcher and the AppStream description pass their validators, every file is
+# in Debian's place, the programs are stripped with their debug symbols in the
+# -dbgsym package, and the dependencies come from the binaries plus the fonts.
+#   package_test.sh PACKAGE_DIR APP_ID
+set -euo pipefail
+dir=$1
+id=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+deb=$(ls "$dir"/pawns-parade_*.deb)
+dbgsym=$(ls "$dir"/pawns-parade-dbgsym_*.deb)
+echo "lintian: $(cat "$dir/lintian.txt")"
+grep -q '^E:' "$dir/lintian.txt" && fail "lintian reports errors"
+
+dpkg -x "$deb" "$work/root"
+dpkg -x "$dbgsym" "$work/debug"
+root=$work/root
+
+desktop=$root/usr/share/applications/$id.desktop
+desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop"
+echo "desktop-file-validate: no complaints"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+grep -qx "StartupWMClass=$id" "$desktop" || fail "the launcher's StartupWMClass is not $id"
+grep -qx "Exec=pawns" "$desktop" || fail "the launcher does not start pawns"
+
+programs=(usr/games/pawns usr/lib/games/pawns-parade/{pawns-console,hopper1,hopper2,hopper3,hopper4})
+for file in "${programs[@]}" usr/share/man/man6/pawns.6.gz usr/share/doc/pawns-parade/copyright \
+  "usr/share/icons/hicolor/scalable/apps/$id.svg"; do
+  [ -f "$root/$file" ] || fail "$file is missing"
+done
+for size in 16 22 24 32 48 64 128 256; do
+  icon=$root/usr/share/icons/hicolor/${size}x$size/apps/$id.png
+  grep -q "PNG image data, $size x $size," <<<"$(file "$icon")" || fail "no $size x $size icon"
+done
+warnings=$(man --warnings -l "$root/usr/share/man/man6/pawns.6.gz" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "the manual page: $warnings"
+
+for program in "${programs[@]}"; do
+  sections=$(readelf -S --wide "$root/$program")
+  grep -q -E '\.symtab|\.debug_info' <<<"$sections" && fail "$program is not stripped"
+  build_id=$(readelf -n "$root/$program" | awk '/Build ID/ {print $3}')
+  [ -n "$build_id" ] || fail "$program has no build id"
+  debug=$work/debug/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
+  # (grep -q on a pipe would end readelf early, and pipefail would count that)
+  grep -q '\.debug_info' <<<"$(readelf -S --wide "$debug" 2>/dev/null)" || fail "no debug symbols for $program"
+done
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for package in libc6 libsdl2-2.0-0 libpng16-16 zlib1g console-setup-linux; do
+  grep -q -E "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package"
+done
+echo "package test passed: $(stat -c %s "$deb") bytes, installed $(dpkg-deb -f "$deb" Installed-Size) KiB"

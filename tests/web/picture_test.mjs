@@ -1,0 +1,196 @@
+// The web build in headless chromium, driven like a player: real key
+// presses on the page, and after each step the page's native picture
+// (before scaling) compared pixel for pixel with the test console's picture
+// after the same keys and seed, as expected_pictures wrote it.
+//   node picture_test.mjs SITE GAME_EXPECTED DAMAGED_EXPECTED CHROMIUM
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import test from 'node:test';
+import { chromium } from 'playwright-core';
+
+import { serveSite } from './site_server.mjs';
+
+const [site, gameFolder, damagedFolder, chromiumPath] = process.argv.slice(2);
+const SEED = 1;
+const STORE_SPEED = 'pawns-parade/SPEED.DAT';
+
+function expectedSteps(folder) {
+  return JSON.parse(fs.readFileSync(path.join(folder, 'steps.json'), 'utf8'));
+}
+
+async function settled(page) {
+  const handle = await page.waitForFunction(() => {
+    const state = window.pawnsConsole && window.pawnsConsole.state();
+    return state && state.ready && (state.waiting || state.ended) ? state : null;
+  }, null, { timeout: 60000, polling: 20 });
+  return handle.jsonValue();
+}
+
+async function pressKeys(page, keys) {
+  for (const key of keys) await page.keyboard.press(key === ' ' ? 'Space' : key);
+}
+
+// Where the two pictures differ, in words; '' when they are the same.
+function pictureDifference(actual, expected, width, height) {
+  if (actual.width !== width || actual.height !== height)
+    return `size ${actual.width}x${actual.height}, expected ${width}x${height}`;
+  const got = Buffer.from(actual.rgba, 'base64');
+  if (got.length !== expected.length) return `${got.length} bytes, expected ${expected.length}`;
+  let differing = 0;
+  let first = null;
+  for (let i = 0; i < got.length; i += 4) {
+    if (got.readUInt32BE(i) === expected.readUInt32BE(i)) continue;
+    ++differing;
+    if (first === null) {
+      const pixel = i / 4;
+      first = `(${pixel % width}, ${Math.floor(pixel / width)}) is ${got.subarray(i, i + 4).toString('hex')},` +
+        ` expected ${expected.subarray(i, i + 4).toString('hex')}`;
+    }
+  }
+  return differing ? `${differing} pixels differ, first ${first}` : '';
+}
+
+async function checkPicture(page, folder, step, label) {
+  const actual = await page.evaluate(() => window.pawnsConsole.nativePicture());
+  const expected = fs.readFileSync(path.join(folder, step.picture));
+  assert.equal(pictureDifference(actual, expected, step.width, step.height), '', label);
+}
+
+async function playSteps(page, folder, steps) {
+  for (const [n, step] of steps.entries()) {
+    await pressKeys(page, step.keys);
+    const state = await settled(page);
+    const label = `step ${n} (${step.prompt}) after ${JSON.stringify(step.keys)}`;
+    assert.equal(state.ended, step.ended, label);
+    await checkPicture(page, folder, step, label);
+  }
+}
+
+let server;
+let browser;
+
+test.before(async () => {
+  server = await serveSite(path.resolve(site));
+  browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
+});
+
+test.after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+});
+
+async function newPage(storedSpeed, clock = 'virtual') {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  if (storedSpeed !== undefined) {
+    await context.addInitScript(([key, value]) => {
+      if (!sessionStorage.getItem('seeded')) {
+        localStorage.setItem(key, value);
+        sessionStorage.setItem('seeded', '1');
+      }
+    }, [STORE_SPEED, storedSpeed]);
+  }
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(`${server.url}index.html?seed=${SEED}` + (clock === 'virtual' ? '&time=virtual' : ''));
+  await settled(page);
+  await page.evaluate(() => window.pawnsConsole.holdBlinkVisible(true));
+  return { page, context, errors };
+}
+
+test('in real time, with its waits, the same game shows the same pictures and sounds its tones', async () => {
+  const expected = expectedSteps(gameFolder);
+  const { page, context, errors } = await newPage(undefined, 'real');
+  await playSteps(page, gameFolder, expected.steps);
+  // The speaker, started by the first key, takes every tone the programs
+  // played, across the hand-overs.
+  await page.waitForFunction((tones) => window.pawnsConsole.speaker().tones >= tones, expected.tones,
+    { timeout: 20000 });
+  assert.equal(await page.evaluate(() => window.pawnsConsole.speaker().tones), expected.tones);
+  // The page's own keys: the game never sees them.
+  await page.keyboard.press('F9');
+  assert.equal((await page.evaluate(() => window.pawnsConsole.speaker())).status, 'volume 15 %');
+  await page.keyboard.press('F8');
+  assert.equal((await page.evaluate(() => window.pawnsConsole.speaker())).status, 'sound muted');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a game from the title to the end screen shows the test console\'s pictures', async () => {
+  const expected = expectedSteps(gameFolder);
+  const { page, context, errors } = await newPage();
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'picture', 'the canvas has the focus');
+  // Full screen by its key and its button, the picture filling the screen;
+  // the game sees neither, and the focus stays with the canvas.
+  const screenState = () => page.evaluate(() => ({
+    full: document.fullscreenElement ? document.fullscreenElement.id : null,
+    canvas: [document.getElementById('picture').clientWidth, document.getElementById('picture').clientHeight],
+    window: [innerWidth, innerHeight],
+    focus: document.activeElement.id,
+  }));
+  await page.keyboard.press('F11');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  const full = await screenState();
+  assert.equal(full.full, 'screen');
+  assert.deepEqual(full.canvas, full.window);
+  await page.keyboard.press('F11');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  assert.equal((await screenState()).focus, 'picture');
+  await page.keyboard.press('Alt+Enter');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  await playSteps(page, gameFolder, expected.steps);
+
+  const end = await settled(page);
+  assert.equal(end.status, 0);
+  assert.equal(end.notice, 'The game has ended.');
+  assert.ok(await page.isVisible('#play-again'));
+  // The dice speed chosen in the menu is kept in the browser's storage.
+  assert.equal(await page.evaluate((key) => localStorage.getItem(key), STORE_SPEED), expected.speed_file);
+
+  // Play again: a fresh chain from the title.
+  await page.click('#play-again');
+  const again = await settled(page);
+  assert.ok(again.waiting && !again.ended);
+  await checkPicture(page, gameFolder, expected.steps[0], 'the title after playing again');
+
+  // After a reload the stored speed reaches the game: it is read, not
+  // replaced by the default.
+  await page.reload();
+  await settled(page);
+  await pressKeys(page, [' ', 's', ' ']);
+  const menu = await settled(page);
+  assert.ok(menu.waiting);
+  assert.equal(await page.evaluate((key) => localStorage.getItem(key), STORE_SPEED), expected.speed_file);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a damaged SPEED.DAT in the storage gives the native report, on the page', async () => {
+  const expected = expectedSteps(damagedFolder);
+  const { page, context, errors } = await newPage('4x0,600');
+  const steps = expected.steps;
+  const last = steps[steps.length - 1];
+  // The report painted on the screen names the file's folder, which differs
+  // between the two consoles: only the pictures before it are compared.
+  await playSteps(page, damagedFolder, steps.slice(0, -1));
+  await pressKeys(page, last.keys);
+  const end = await settled(page);
+  assert.ok(end.ended);
+  assert.equal(end.status, last.status);
+  const inFolder = (report) => report.replace(/SPEED\.DAT \([^)]*\)/, 'SPEED.DAT (...)');
+  assert.equal(inFolder(end.noticeReport), inFolder(last.report));
+  assert.match(end.noticeReport, /is damaged/);
+  assert.ok(await page.isVisible('#forget-speed'));
+  // The stored file is left as it was until the player deletes it.
+  assert.equal(await page.evaluate((key) => localStorage.getItem(key), STORE_SPEED), '4x0,600');
+  await page.click('#forget-speed');
+  const fresh = await settled(page);
+  assert.ok(fresh.waiting);
+  const title = expectedSteps(gameFolder).steps[0];
+  await checkPicture(page, gameFolder, title, 'the title after deleting SPEED.DAT');
+  assert.deepEqual(errors, []);
+  await context.close();
+});

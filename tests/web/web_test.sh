@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the web page, writes the test console's pictures for the key
+# scripts and plays the same keys in headless chromium.
+#   web_test.sh SOURCE_DIR BUILD_DIR CHROMIUM
+set -euo pipefail
+source_dir=$1
+build_dir=$2
+chromium=$3
+cd "$source_dir"
+. scripts/web-env
+cmake --preset web >/dev/null
+cmake --build --preset web >/dev/null
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_STATE_HOME=$scratch/state
+mkdir -p "$scratch/game" "$scratch/damaged"
+"$build_dir/tests/expected_pictures" tests/web/game.keys 1 "$scratch/game" >/dev/null
+"$build_dir/tests/expected_pictures" tests/web/damaged.keys 1 "$scratch/damaged" '4x0,600' >/dev/null 2>&1
+node tests/web/picture_test.mjs build-web/site "$scratch/game" "$scratch/damaged" "$chromium"
