@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 
@@ -55,17 +54,12 @@ bool pullTone(void*, ToneEvent& tone) {
   return pp_js_pull_tone(&tone) != 0;
 }
 
-// While silent the speaker's clock follows the console's clock again once
-// they drift this far apart.
-constexpr double kReanchor_us = 5000;
-
 struct Speaker {
   explicit Speaker(int rate_hz) : rate_hz(rate_hz), wave(rate_hz, pullTone, nullptr) {}
   int rate_hz;
   SpeakerWave wave;
   std::unique_ptr<float[]> samples;
   int capacity = 0;
-  double next_sample_us = 0;
 };
 std::unique_ptr<Speaker> g_speaker;
 
@@ -185,17 +179,16 @@ EMSCRIPTEN_KEEPALIVE float* pp_web_speaker_fill(int count, int rate_hz, float am
     speaker.samples = std::make_unique<float[]>(static_cast<std::size_t>(count));
     speaker.capacity = count;
   }
-  const double buffer_us = count * 1e6 / rate_hz;
-  const double anchor_us = static_cast<double>(monotonicMicros()) - buffer_us;
-  if (speaker.wave.idle() && std::abs(speaker.next_sample_us - anchor_us) > kReanchor_us)
-    speaker.next_sample_us = anchor_us;
-  speaker.wave.fill(speaker.samples.get(), count, speaker.next_sample_us, amplitude);
-  speaker.next_sample_us += buffer_us;
+  // A silent page may have suspended its audio: the stream is placed on
+  // the clock anew, so the next tone is heard as long after its start as
+  // every other.
+  if (speaker.wave.drained()) speaker.wave.restart();
+  speaker.wave.fill(speaker.samples.get(), count, static_cast<double>(monotonicMicros()), amplitude);
   return speaker.samples.get();
 }
 
 EMSCRIPTEN_KEEPALIVE int pp_web_speaker_idle() {
-  return !g_speaker || g_speaker->wave.idle();
+  return !g_speaker || g_speaker->wave.drained();
 }
 
 }  // extern "C"
