@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "shared/text_window.h"
 #include "runtime/runtime.h"
 #include "shared/text.h"
+#include "shared/text_window.h"
 
 namespace pp {
 namespace {

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "pawns/computer_picture.h"
-#include "shared/text_window.h"
 #include "runtime/runtime.h"
 #include "shared/text.h"
+#include "shared/text_window.h"
 
 namespace pp {
 namespace {

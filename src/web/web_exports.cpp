@@ -183,7 +183,8 @@ EMSCRIPTEN_KEEPALIVE float* pp_web_speaker_fill(int count, int rate_hz, float am
   // the clock anew, so the next tone is heard as long after its start as
   // every other.
   if (speaker.wave.drained()) speaker.wave.restart();
-  speaker.wave.fill(speaker.samples.get(), count, static_cast<double>(monotonicMicros()), amplitude);
+  speaker.wave.fill(speaker.samples.get(), count, static_cast<double>(monotonicMicros()),
+                    amplitude);
   return speaker.samples.get();
 }
 
