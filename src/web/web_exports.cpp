@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 
@@ -55,17 +54,12 @@ bool pullTone(void*, ToneEvent& tone) {
   return pp_js_pull_tone(&tone) != 0;
 }
 
-// While silent the speaker's clock follows the console's clock again once
-// they drift this far apart.
-constexpr double kReanchor_us = 5000;
-
 struct Speaker {
   explicit Speaker(int rate_hz) : rate_hz(rate_hz), wave(rate_hz, pullTone, nullptr) {}
   int rate_hz;
   SpeakerWave wave;
   std::unique_ptr<float[]> samples;
   int capacity = 0;
-  double next_sample_us = 0;
 };
 std::unique_ptr<Speaker> g_speaker;
 
@@ -176,8 +170,8 @@ EMSCRIPTEN_KEEPALIVE int pp_web_cp437(int code_point) {
   return unicodeToCp437(static_cast<char32_t>(code_point));
 }
 
-// `count` samples of the speaker for the buffer that plays after the ones
-// queued now, peaks at +-amplitude.
+// The next `count` samples of the speaker, asked for now, peaks at
+// +-amplitude.
 EMSCRIPTEN_KEEPALIVE float* pp_web_speaker_fill(int count, int rate_hz, float amplitude) {
   if (!g_speaker || g_speaker->rate_hz != rate_hz) g_speaker = std::make_unique<Speaker>(rate_hz);
   Speaker& speaker = *g_speaker;
@@ -185,17 +179,19 @@ EMSCRIPTEN_KEEPALIVE float* pp_web_speaker_fill(int count, int rate_hz, float am
     speaker.samples = std::make_unique<float[]>(static_cast<std::size_t>(count));
     speaker.capacity = count;
   }
-  const double buffer_us = count * 1e6 / rate_hz;
-  const double anchor_us = static_cast<double>(monotonicMicros()) - buffer_us;
-  if (speaker.wave.idle() && std::abs(speaker.next_sample_us - anchor_us) > kReanchor_us)
-    speaker.next_sample_us = anchor_us;
-  speaker.wave.fill(speaker.samples.get(), count, speaker.next_sample_us, amplitude);
-  speaker.next_sample_us += buffer_us;
+  speaker.wave.fill(speaker.samples.get(), count, static_cast<double>(monotonicMicros()),
+                    amplitude);
   return speaker.samples.get();
 }
 
-EMSCRIPTEN_KEEPALIVE int pp_web_speaker_idle() {
-  return !g_speaker || g_speaker->wave.idle();
+// Nothing sounding, queued or ringing out: the page may stop its audio.
+EMSCRIPTEN_KEEPALIVE int pp_web_speaker_drained() {
+  return !g_speaker || g_speaker->wave.drained();
+}
+
+// The page stopped its audio: the next fill places the stream anew.
+EMSCRIPTEN_KEEPALIVE void pp_web_speaker_restart() {
+  if (g_speaker) g_speaker->wave.restart();
 }
 
 }  // extern "C"
