@@ -170,8 +170,8 @@ EMSCRIPTEN_KEEPALIVE int pp_web_cp437(int code_point) {
   return unicodeToCp437(static_cast<char32_t>(code_point));
 }
 
-// `count` samples of the speaker for the buffer that plays after the ones
-// queued now, peaks at +-amplitude.
+// The next `count` samples of the speaker, asked for now, peaks at
+// +-amplitude.
 EMSCRIPTEN_KEEPALIVE float* pp_web_speaker_fill(int count, int rate_hz, float amplitude) {
   if (!g_speaker || g_speaker->rate_hz != rate_hz) g_speaker = std::make_unique<Speaker>(rate_hz);
   Speaker& speaker = *g_speaker;
@@ -179,17 +179,19 @@ EMSCRIPTEN_KEEPALIVE float* pp_web_speaker_fill(int count, int rate_hz, float am
     speaker.samples = std::make_unique<float[]>(static_cast<std::size_t>(count));
     speaker.capacity = count;
   }
-  // A silent page may have suspended its audio: the stream is placed on
-  // the clock anew, so the next tone is heard as long after its start as
-  // every other.
-  if (speaker.wave.drained()) speaker.wave.restart();
   speaker.wave.fill(speaker.samples.get(), count, static_cast<double>(monotonicMicros()),
                     amplitude);
   return speaker.samples.get();
 }
 
-EMSCRIPTEN_KEEPALIVE int pp_web_speaker_idle() {
+// Nothing sounding, queued or ringing out: the page may stop its audio.
+EMSCRIPTEN_KEEPALIVE int pp_web_speaker_drained() {
   return !g_speaker || g_speaker->wave.drained();
+}
+
+// The page stopped its audio: the next fill places the stream anew.
+EMSCRIPTEN_KEEPALIVE void pp_web_speaker_restart() {
+  if (g_speaker) g_speaker->wave.restart();
 }
 
 }  // extern "C"

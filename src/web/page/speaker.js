@@ -43,12 +43,14 @@ export class Speaker {
   // nothing; the next tone wakes it.
   restWhenSilent() {
     const now = performance.now();
-    if (!this.wave()._pp_web_speaker_idle() || this.tonesQueued()) {
+    if (!this.wave()._pp_web_speaker_drained() || this.tonesQueued()) {
       this.audio.silentSince = now;
       return;
     }
-    if (now - this.audio.silentSince > SPEAKER_REST_MS && this.audio.context.state === 'running')
+    if (now - this.audio.silentSince > SPEAKER_REST_MS && this.audio.context.state === 'running') {
       this.audio.context.suspend();
+      this.wave()._pp_web_speaker_restart();
+    }
   }
 
   tonesQueued() {
