@@ -44,6 +44,7 @@ pid_t startChain(int fd, FirstProgram first, StartGate& gate) {
   const pid_t program = fork();
   if (program == 0) {
     endWithHost(host);
+    setenv(kConsoleHostVariable, std::to_string(host).c_str(), 1);
     const std::string first_program = gate.waitInChild();
     if (first_program == "PAWNS") first(fd);
     startResumed(fd, first_program);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -23,10 +24,21 @@ int startConsoleHost(char** argv) {
   return 1;
 }
 
+// A pawns whose own console host started it but that cannot open the
+// console must not start yet another host, and that one another.
+bool startedByConsoleHost() {
+  const char* host = std::getenv(pp::kConsoleHostVariable);
+  return host != nullptr && std::to_string(getppid()) == host;
+}
+
 }  // namespace
 
 int main(int /*argc*/, char** argv) {
   const int console = pp::inheritedConsole();
-  if (console < 0) return startConsoleHost(argv);
-  return pp::runProgram(console, "PAWNS", pp::runPawns);
+  if (console >= 0) return pp::runProgram(console, "PAWNS", pp::runPawns);
+  if (startedByConsoleHost()) {
+    std::fprintf(stderr, "pawns: the console handed on by the window cannot be opened\n");
+    return 1;
+  }
+  return startConsoleHost(argv);
 }

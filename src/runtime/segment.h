@@ -124,6 +124,8 @@ bool isConsoleSegment(const Segment& segment);
 
 // The name of the environment variable that hands the descriptor on.
 constexpr const char* kConsoleFdVariable = "PAWNS_CONSOLE_FD";
+// The process id of the console host that started the chain.
+constexpr const char* kConsoleHostVariable = "PAWNS_CONSOLE_HOST";
 
 // Futex on a 32-bit word of the shared segment (works across processes).
 void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t seen, int timeout_ms = -1);
