@@ -15,7 +15,7 @@ namespace {
 // The grey page of the information screen.
 constexpr int kPageColumn = 9;
 constexpr int kPageWidth = 64;
-constexpr int kPageBackground = 7;
+constexpr int kPageBackground = kInformationWindow.background;
 constexpr int kHeadingColour = 4;
 constexpr int kTextColour = 0;
 constexpr int kMarkColumn = 13;
@@ -37,13 +37,7 @@ void drawPage() {
   setScreenMode(ScreenMode::Text);
   setColor(0, 0);
   clearScreen();
-  drawTextWindow({.top = 4,
-                  .left = 6,
-                  .width = 70,
-                  .height = 18,
-                  .foreground = 0,
-                  .background = kPageBackground,
-                  .border_style = kDoubleLineBorder});
+  drawTextWindow(kInformationWindow);
 }
 
 // Where the title screen has its prompt, in its colours.

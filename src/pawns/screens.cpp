@@ -129,13 +129,7 @@ void showSharingScreen() {
 void showInformationScreen() {
   setColor(0, 0);
   clearScreen();
-  drawTextWindow({.top = 4,
-                  .left = 6,
-                  .width = 70,
-                  .height = 18,
-                  .foreground = 0,
-                  .background = 7,
-                  .border_style = kDoubleLineBorder});
+  drawTextWindow(kInformationWindow);
   printPage(kInformationPage);
   printAt(23, 33, {7, 0}, "(HIT SPACE BAR)");
   screenTone();

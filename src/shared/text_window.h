@@ -28,6 +28,16 @@ struct TextWindow {
   WindowShadow shadow = {};
 };
 
+// The grey double-lined page of the information screen, which the offer of
+// an unfinished game shares.
+inline constexpr TextWindow kInformationWindow{.top = 4,
+                                               .left = 6,
+                                               .width = 70,
+                                               .height = 18,
+                                               .foreground = 0,
+                                               .background = 7,
+                                               .border_style = kDoubleLineBorder};
+
 // The border in the window's colours round an interior of blank cells, then
 // the shadow when it is shown.
 void drawTextWindow(const TextWindow& window);
