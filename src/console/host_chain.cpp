@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -28,9 +27,7 @@ void endWithHost(pid_t host) {
 
 // The child is alone in its process: it may look the program up.
 [[noreturn]] void startResumed(int fd, const std::string& program) {
-  std::string file_name = program;
-  for (char& c : file_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const std::string path = programPath(file_name);
+  const std::string path = programPath(programFileName(program));
   execOnConsole(fd, path);
   std::fprintf(stderr, "pawns: cannot start %s: %s\n", path.c_str(), std::strerror(errno));
   _exit(127);

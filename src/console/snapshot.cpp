@@ -7,6 +7,7 @@
 #include <set>
 
 #include "runtime/record_codes.h"
+#include "shared/piece.h"
 
 namespace pp {
 namespace {
@@ -141,7 +142,7 @@ std::string pieceProblem(const GameRecord& r) {
     for (int letter = 0; letter < 4; ++letter) {
       const int p = r.piecePosition[pieceIndex(player, letter)];
       const std::string piece =
-          "piece " + std::string(1, static_cast<char>('A' + letter)) + " of " + playerText(player);
+          "piece " + std::string(1, letterOf(letter)) + " of " + playerText(player);
       if (!standingPosition(p))
         return piece + " stands at " + std::to_string(p) + ", off the track";
       if (p != kStartArea && player > r.playerCount)

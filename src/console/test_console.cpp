@@ -19,12 +19,6 @@
 namespace pp {
 namespace {
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return out;
-}
-
 KeyCode characterKey(char c) {
   return KeyCode{1, {c, 0}};
 }
@@ -56,7 +50,7 @@ TestConsole::~TestConsole() {
 }
 
 void TestConsole::start(std::string_view program, const std::string& working_dir) {
-  launch(builtProgramsDir() + "/" + lower(program), working_dir);
+  launch(builtProgramsDir() + "/" + programFileName(program), working_dir);
 }
 
 void TestConsole::startExecutable(const std::string& path, const std::string& working_dir) {

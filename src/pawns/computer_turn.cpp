@@ -4,6 +4,7 @@
 
 #include "computer/strategy.h"
 #include "runtime/runtime.h"
+#include "shared/piece.h"
 
 namespace pp {
 namespace {
@@ -32,7 +33,7 @@ void typeComputerChoice(computer::Strength strength) {
   // Only the easy player draws, so a strong one leaves the dice as they are.
   const double chance = strength == computer::Strength::easy ? randomFraction() : 0.0;
   const int letter = computer::choosePiece(computer::turnOf(record()), strength, chance);
-  const char key = letter == computer::kPass ? 'P' : static_cast<char>('A' + letter);
+  const char key = letter == computer::kPass ? 'P' : letterOf(letter);
   standInKeys(std::string(1, key) + "\r", kComputerPause_ms);
 }
 

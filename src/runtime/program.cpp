@@ -35,11 +35,6 @@ bool isKnownProgram(const std::string& name) {
   return false;
 }
 
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::string ownFolder() {
   char path[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -122,7 +117,7 @@ void reportError(const std::string& report) {
 [[noreturn]] void stopProcess(const ProgramStop& stop) {
   switch (stop.kind) {
     case ProgramStop::Kind::ChainTo: {
-      const std::string path = programPath(lower(stop.next_program));
+      const std::string path = programPath(programFileName(stop.next_program));
       execOnConsole(g_fd, path);
       stopWithError("cannot start " + stop.next_program + " (" + path +
                     "): " + std::strerror(errno));
@@ -145,6 +140,12 @@ GameRecord& record() {
 
 // A sibling of the running program, or, once installed, the libexec folder
 // seen from bin and the other way round.
+std::string programFileName(std::string_view name) {
+  std::string text(name);
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 std::string programPath(const std::string& file_name) {
   const std::string folder = ownFolder();
   const std::string candidates[] = {folder + "/" + file_name,
@@ -189,7 +190,7 @@ int runProgram(int fd, std::string_view name, ProgramBody body) {
   Segment* segment = fd >= 0 ? mapSegment(fd) : nullptr;
   if (segment == nullptr) {
     std::fprintf(stderr, "%s: this program is started by pawns, not by hand. Run pawns to play.\n",
-                 lower(std::string(name)).c_str());
+                 programFileName(name).c_str());
     return 2;
   }
   g_fd = fd;

@@ -22,6 +22,9 @@ int runProgram(int fd, std::string_view name, ProgramBody body);
 // "pawns-console"): beside the running program, or across the installed bin
 // and libexec folders. Never PATH, never a shell.
 std::string programPath(const std::string& file_name);
+// The file name of a program of the chain named in capitals: "HOPPER2" is
+// "hopper2".
+std::string programFileName(std::string_view name);
 // Execs the program at `path` with the console `fd` handed on; returns only
 // when the exec failed (errno says why).
 void execOnConsole(int fd, const std::string& path);

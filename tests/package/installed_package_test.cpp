@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "support/scratch_home.h"
-#include "support/scripted_player.h"
+#include "support/installed_play.h"
 #include "support/temp_folder.h"
 
 namespace pp {
@@ -27,20 +26,14 @@ TEST(InstalledPackage, PlaysAWholeGameFromAnyFolder) {
   TempFolder root;
   ASSERT_EQ(std::system(("dpkg -x " + deb + " " + root.str()).c_str()), 0);
 
-  TempFolder game_folder;
-  ScratchHome home;
-  TestConsole console(8);
-  PlayStyle style;
-  style.players = 2;
-  ScriptedPlayer player(console, style, 8);
-  console.startExecutable(root.file("usr/games/pawns"), game_folder.str());
-  ASSERT_TRUE(player.playToTheEnd()) << player.failure();
-  EXPECT_EQ(console.exitStatus(), 0);
-  const std::vector<std::string> chain = console.chain();
+  const InstalledPlay play = playInstalledGame(root.file("usr/games/pawns"));
+  ASSERT_TRUE(play.played) << play.failure;
+  EXPECT_EQ(play.exit_status, 0);
   for (const char* program : {"HOPPER1", "HOPPER2"})
-    EXPECT_NE(std::find(chain.begin(), chain.end(), program), chain.end()) << program;
-  EXPECT_TRUE(std::filesystem::exists(home.file(".config/pawns-parade/SPEED.DAT")));
-  EXPECT_TRUE(std::filesystem::is_empty(game_folder.str()));
+    EXPECT_NE(std::find(play.chain.begin(), play.chain.end(), program), play.chain.end())
+        << program;
+  EXPECT_TRUE(play.speed_file_in_config);
+  EXPECT_TRUE(play.game_folder_untouched);
 }
 
 }  // namespace

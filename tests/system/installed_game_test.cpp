@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "support/scratch_home.h"
-#include "support/scripted_player.h"
+#include "runtime/segment.h"
+#include "support/installed_play.h"
 #include "support/temp_folder.h"
 
 namespace pp {
@@ -52,18 +52,11 @@ TEST_F(InstalledGame, PlaysAWholeGameFromAnyFolder) {
   EXPECT_TRUE(
       std::filesystem::exists(installed("share/applications/org.pawnsparade.PawnsParade.desktop")));
 
-  TempFolder game_folder;
-  ScratchHome home;
-  TestConsole console(8);
-  PlayStyle style;
-  style.players = 2;
-  ScriptedPlayer player(console, style, 8);
-  console.startExecutable(installed("bin/pawns"), game_folder.str());
-  ASSERT_TRUE(player.playToTheEnd()) << player.failure();
-  const std::vector<std::string> chain = console.chain();
-  EXPECT_NE(std::find(chain.begin(), chain.end(), "HOPPER2"), chain.end());
-  EXPECT_TRUE(std::filesystem::exists(home.file(".config/pawns-parade/SPEED.DAT")));
-  EXPECT_TRUE(std::filesystem::is_empty(game_folder.str()));
+  const InstalledPlay play = playInstalledGame(installed("bin/pawns"));
+  ASSERT_TRUE(play.played) << play.failure;
+  EXPECT_NE(std::find(play.chain.begin(), play.chain.end(), "HOPPER2"), play.chain.end());
+  EXPECT_TRUE(play.speed_file_in_config);
+  EXPECT_TRUE(play.game_folder_untouched);
 }
 
 // Started by hand, pawns hands its options to the console host installed in
