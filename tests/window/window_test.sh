@@ -128,10 +128,18 @@ expect "menu again" "pixelColour 28 140 000000"
 # Idle on the menu: once the prompt beep has rung out the speaker is closed
 # and no thread of the host wakes for a whole second (one of three tries, so a
 # stray event of the machine's is no failure; a host that polls never passes).
-speakerOpen() { cat /proc/"$game"/task/*/comm 2>/dev/null | grep -q SDLAudio; }
+# grep reads the files itself: a grep -q at the end of a pipe may close it early,
+# and under pipefail the writer's broken pipe would read as "closed".
+speakerOpen() { grep -qs SDLAudio /proc/"$game"/task/*/comm; }
 switches() { cat /proc/"$game"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s}'; }
-for _ in $(seq 50); do speakerOpen || break; sleep 0.2; done
-speakerOpen && fail "the speaker stays open on the silent menu"
+# The beep may start just after the menu shows, so closed must hold a while.
+closed=0
+for _ in $(seq 60); do
+  if speakerOpen; then closed=0; else closed=$((closed + 1)); fi
+  [ $closed -ge 4 ] && break
+  sleep 0.2
+done
+[ $closed -ge 4 ] || fail "the speaker stays open on the silent menu"
 quiet=0
 for _ in 1 2 3; do
   before=$(switches); sleep 1; after=$(switches)
@@ -219,7 +227,7 @@ expect "offer after the kill" "cellColour 10 13 FFFF55" "cellColour 11 13 55FF55
 press n
 expect "N starts a new game at the title screen" "cellColour 13 40 AAAAAA" "cellColour 17 18 AA0000"
 [ -e "$snapshot" ] && fail "N keeps the snapshot"
-ls "$XDG_STATE_HOME/pawns-parade" | grep -q damaged && fail "a whole snapshot was taken for damaged"
+compgen -G "$XDG_STATE_HOME/pawns-parade/*damaged*" >/dev/null && fail "a whole snapshot was taken for damaged"
 kill -TERM "$game"
 wait "$game" || fail "the game ended with status $?"
 
