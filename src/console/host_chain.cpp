@@ -61,7 +61,7 @@ bool HostChain::ended() {
     return true;
   }
   exit_status_ = WEXITSTATUS(status);
-  if (keeper_ != nullptr && exit_status_ == 0 && segment_.chain_ended.load()) keeper_->gameOver();
+  if (keeper_ != nullptr && endedThroughEndScreen(segment_, exit_status_)) keeper_->gameOver();
   // The program has printed its report and painted it.
   left_report_ = exit_status_ != 0 && segment_.error_report[0] != '\0';
   return true;

@@ -15,8 +15,8 @@ std::string newGame() {
 
 }  // namespace
 
-ResumeOffer::ResumeOffer(Segment& segment, SnapshotStore& store, SnapshotStore::Found found)
-    : segment_(segment), store_(store), found_(std::move(found)) {
+ResumeOffer::ResumeOffer(Segment& segment, SnapshotPlace& place, FoundSnapshot found)
+    : segment_(segment), place_(place), found_(std::move(found)) {
   attachConsole(segment_);
   if (found_.snapshot)
     showOffer(found_.snapshot->record);
@@ -31,7 +31,7 @@ std::optional<std::string> ResumeOffer::answer(const KeyCode& key) {
       restoreSnapshot(segment_, *found_.snapshot);
       return found_.snapshot->program;
     case OfferAnswer::NewGame:
-      store_.remove();
+      place_.remove();
       return newGame();
     case OfferAnswer::Again:
       break;

@@ -1,22 +1,22 @@
-// What the console does before the chain's first program when the state
-// folder holds an unfinished game: the offer screen and its keys, and then
-// the program the chain starts with.
+// What the console does before the chain's first program when it keeps an
+// unfinished game: the offer screen and its keys, and then the program the
+// chain starts with.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "console/snapshot_store.h"
+#include "console/snapshot_place.h"
 
 namespace pp {
 
 class ResumeOffer {
  public:
   // Shows the offer of `found`'s snapshot, or why it could not be read.
-  ResumeOffer(Segment& segment, SnapshotStore& store, SnapshotStore::Found found);
+  ResumeOffer(Segment& segment, SnapshotPlace& place, FoundSnapshot found);
 
   // Whether the store found anything to offer or to report.
-  static bool needed(const SnapshotStore::Found& found) {
+  static bool needed(const FoundSnapshot& found) {
     return found.snapshot.has_value() || found.unreadable();
   }
 
@@ -28,8 +28,8 @@ class ResumeOffer {
 
  private:
   Segment& segment_;
-  SnapshotStore& store_;
-  SnapshotStore::Found found_;
+  SnapshotPlace& place_;
+  FoundSnapshot found_;
 };
 
 }  // namespace pp

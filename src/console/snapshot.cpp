@@ -1,7 +1,5 @@
 #include "console/snapshot.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -93,9 +91,22 @@ class Reader {
   bool ok_ = true;
 };
 
+// CRC-32 as zlib computes it, in both builds (the web one has no zlib).
+constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}();
+
 std::uint32_t checksum(std::string_view bytes) {
-  return static_cast<std::uint32_t>(
-      crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char b : bytes)
+    crc = kCrcTable[(crc ^ static_cast<std::uint8_t>(b)) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
 }
 
 void writeRecord(Writer& w, const GameRecord& r) {
@@ -298,6 +309,10 @@ void restoreSnapshot(Segment& segment, const Snapshot& s) {
 bool gameInProgress(const GameRecord& record, std::string_view program) {
   if (program.starts_with("HOPPER")) return true;
   return record.returnFlag == kMoveReturned || isWonGame(record.winnerCode);
+}
+
+bool endedThroughEndScreen(const Segment& segment, int exit_status) {
+  return exit_status == 0 && segment.chain_ended.load() != 0;
 }
 
 std::string encodeSnapshot(const Snapshot& s) {

@@ -44,6 +44,9 @@ void restoreSnapshot(Segment& segment, const Snapshot& snapshot);
 // move program, or pawns started by one (a return or a win). A first start of
 // pawns, its title screens, menu and setup are no game yet.
 bool gameInProgress(const GameRecord& record, std::string_view program);
+// Whether the chain that ended with `exit_status` left through the end
+// screen: the game is over and its snapshot goes.
+bool endedThroughEndScreen(const Segment& segment, int exit_status);
 
 std::string encodeSnapshot(const Snapshot& snapshot);
 

@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* kLockName = "game.lock";
 constexpr const char* kTemporaryName = "game.snapshot.tmp";
-constexpr int kMaxKeptDamaged = 1000;
 // Far above the largest snapshot: the graphics picture and a record with
 // every text at its full length come to some 128 kB.
 constexpr std::size_t kLargestSnapshotBytes = 1 << 20;
@@ -163,43 +162,29 @@ bool SnapshotStore::write(const Snapshot& snapshot, std::string* why) {
 }
 
 SnapshotStore::Found SnapshotStore::load() {
-  Found found;
-  std::string bytes;
-  switch (readSnapshotFile(path(), bytes)) {
-    case ReadResult::Missing:
-      return found;
-    case ReadResult::Failed:
-      found.problem = systemError("it cannot be read");
-      break;
-    case ReadResult::NoFile:
-      found.problem = "it is no plain file";
-      break;
-    case ReadResult::TooLarge:
-      found.problem = "it is far larger than any saved game";
-      break;
-    case ReadResult::Read: {
-      DecodedSnapshot decoded = decodeSnapshot(bytes);
-      if (decoded.snapshot) {
-        found.snapshot = std::move(decoded.snapshot);
-        return found;
-      }
-      found.problem = decoded.problem;
-      break;
-    }
-  }
   // Kept for a bug report; link() never replaces an older one.
-  for (int n = 1; n <= kMaxKeptDamaged; ++n) {
-    const std::string name = std::string(kFileName) + ".damaged-" + std::to_string(n);
+  const SetAsideAs link_aside = [this](const std::string& name) {
     const std::string aside = folder_ + "/" + name;
     if (link(path().c_str(), aside.c_str()) == 0) {
       unlink(path().c_str());
-      found.kept_as = name;
-      return found;
+      return SetAside::Kept;
     }
-    if (errno != EEXIST) break;
+    return errno == EEXIST ? SetAside::NameTaken : SetAside::Failed;
+  };
+  std::string bytes;
+  switch (readSnapshotFile(path(), bytes)) {
+    case ReadResult::Missing:
+      return {};
+    case ReadResult::Failed:
+      return unusableSnapshot(systemError("it cannot be read"), link_aside);
+    case ReadResult::NoFile:
+      return unusableSnapshot("it is no plain file", link_aside);
+    case ReadResult::TooLarge:
+      return unusableSnapshot("it is far larger than any saved game", link_aside);
+    case ReadResult::Read:
+      break;
   }
-  // It cannot be moved aside: it is left where it is and never used.
-  return found;
+  return readKeptSnapshot(bytes, link_aside);
 }
 
 void SnapshotStore::remove() {

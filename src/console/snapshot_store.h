@@ -3,10 +3,9 @@
 // started meanwhile never overwrites the first one's.
 #pragma once
 
-#include <optional>
 #include <string>
 
-#include "console/snapshot.h"
+#include "console/snapshot_place.h"
 
 namespace pp {
 
@@ -14,9 +13,9 @@ namespace pp {
 // variable is unset, empty or no absolute path. Empty when there is no home.
 std::string snapshotFolder();
 
-class SnapshotStore {
+class SnapshotStore : public SnapshotPlace {
  public:
-  static constexpr const char* kFileName = "game.snapshot";
+  static constexpr const char* kFileName = kSnapshotName;
 
   explicit SnapshotStore(std::string folder);
   ~SnapshotStore();
@@ -34,17 +33,11 @@ class SnapshotStore {
   // snapshot whole. False, with the reason, when it could not be written.
   bool write(const Snapshot& snapshot, std::string* why);
 
-  struct Found {
-    std::optional<Snapshot> snapshot;
-    // A file that could not be used: why, and the name it was moved to.
-    std::string problem;
-    std::string kept_as;
-    bool unreadable() const { return !problem.empty(); }
-  };
+  using Found = FoundSnapshot;
   // The snapshot, if one is kept; a damaged one is moved aside under a new
   // name (never over another) and reported instead.
   Found load();
-  void remove();
+  void remove() override;
 
  private:
   std::string folder_;

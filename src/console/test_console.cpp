@@ -110,8 +110,7 @@ TestConsole::State TestConsole::runUntilIdle(int timeout_ms) {
   for (;;) {
     const std::uint32_t seen = segment_->state_signal.load();
     if (reapChild(false)) {
-      const bool through_end_screen = segment_->chain_ended.load() && exit_status_ == 0;
-      if (keeper_ != nullptr && through_end_screen) keeper_->gameOver();
+      if (keeper_ != nullptr && endedThroughEndScreen(*segment_, exit_status_)) keeper_->gameOver();
       return State::Ended;
     }
     // A hold it did not ask for is served by whoever asked.

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "console/resume_offer.h"
+#include "console/snapshot_store.h"
 #include "console/test_console.h"
 #include "runtime/record_codes.h"
 #include "support/temp_folder.h"

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -70,6 +72,13 @@ TEST(SnapshotFormat, KeepsEverythingTheNextProgramFinds) {
     EXPECT_EQ(decoded.snapshot->record.playerName[2].str(), "Celestine");
     // Only the picture of the mode in use is kept.
     EXPECT_LT(bytes.size(), mode == ScreenMode::Graphics ? 128500u : 8500u);
+    // The check sum is zlib's CRC-32, so files kept before still read.
+    const std::string_view payload = std::string_view(bytes).substr(16, bytes.size() - 20);
+    const auto crc = static_cast<std::uint32_t>(crc32(
+        0L, reinterpret_cast<const Bytef*>(payload.data()), static_cast<uInt>(payload.size())));
+    std::uint32_t stored = 0;
+    std::memcpy(&stored, bytes.data() + bytes.size() - 4, 4);
+    EXPECT_EQ(stored, crc);
   }
 }
 
