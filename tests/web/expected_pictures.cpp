@@ -1,19 +1,28 @@
 // Plays a key script through the real programs on the test console and
 // writes what the browser's console must show after each step: the native
-// picture (RGBA), the program, whether the chain ended and its report.
+// picture (RGBA), the program, whether the chain ended and its report, and
+// the snapshot the window keeps of the game then.
 //   expected_pictures SCRIPT SEED OUT_FOLDER [SPEED.DAT content]
 // A script line is one step: its keys, then the programs run until they wait
 // for a key with none queued or the chain ends. {Enter}, {Esc}, {Space},
-// {Backspace} and {Up} name keys; '#' starts a comment.
+// {Backspace} and {Up} name keys; '#' starts a comment. A line {Reload} is
+// the page reloaded: a fresh console offers what the last one kept, and the
+// keys go to the offer until it is answered; {Reload cut} cuts the kept
+// snapshot short first.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "console/render.h"
+#include "console/resume_offer.h"
+#include "console/snapshot_keeper.h"
 #include "console/test_console.h"
 #include "support/scratch_home.h"
 #include "support/scripted_player.h"
@@ -83,6 +92,89 @@ std::string jsonText(const std::string& text) {
   return out + "\"";
 }
 
+constexpr const char* kReload = "{Reload}";
+constexpr const char* kReloadCut = "{Reload cut}";
+// Where a snapshot cut short ends: within its record.
+constexpr std::size_t kCutBytes = 100;
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The programs on a test console that keeps a snapshot at each start, as the
+// window does, and the offer of what it kept after a reload.
+class KeptGame {
+ public:
+  KeptGame(std::uint64_t seed, std::string game_folder)
+      : seed_(seed), game_folder_(std::move(game_folder)), store_(pp::snapshotFolder()) {
+    std::string why;
+    if (!store_.lock(&why)) throw std::runtime_error("no snapshot lock: " + why);
+    keeper_.emplace(store_);
+    fresh();
+    console_->start("PAWNS", game_folder_);
+  }
+  ~KeptGame() {
+    console_->keepSnapshots(nullptr);
+    keeper_.reset();
+  }
+
+  pp::TestConsole& console() { return *console_; }
+
+  void reload(bool cut) {
+    keeper_->flush();
+    if (cut) {
+      const std::string bytes = fileBytes(store_.path());
+      std::ofstream(store_.path(), std::ios::binary | std::ios::trunc)
+          << bytes.substr(0, kCutBytes);
+    }
+    fresh();
+    pp::FoundSnapshot found = store_.load();
+    if (!pp::ResumeOffer::needed(found)) {
+      console_->start("PAWNS", game_folder_);
+      return;
+    }
+    offer_.emplace(console_->segment(), store_, std::move(found));
+  }
+
+  void press(const pp::KeyCode& code) {
+    if (offer_) {
+      if (const std::optional<std::string> program = offer_->answer(code)) {
+        offer_.reset();
+        console_->start(*program, game_folder_);
+      }
+    } else if (code.length == 2) {
+      console_->pressNonCharacterKey(static_cast<std::uint8_t>(code.bytes[1]));
+    } else {
+      console_->pressKeys(std::string(1, code.bytes[0]));
+    }
+  }
+
+  void run() {
+    if (!offer_) console_->runUntilIdle();
+    keeper_->flush();
+  }
+
+  // The snapshot kept now, or "" when none is.
+  std::string kept() const {
+    return std::filesystem::exists(store_.path()) ? fileBytes(store_.path()) : "";
+  }
+
+ private:
+  void fresh() {
+    if (console_) console_->keepSnapshots(nullptr);
+    console_ = std::make_unique<pp::TestConsole>(seed_);
+    console_->keepSnapshots(&*keeper_);
+  }
+
+  std::uint64_t seed_;
+  std::string game_folder_;
+  pp::SnapshotStore store_;
+  std::optional<pp::SnapshotKeeper> keeper_;
+  std::unique_ptr<pp::TestConsole> console_;
+  std::optional<pp::ResumeOffer> offer_;
+};
+
 bool writePicture(const pp::TestConsole& console, const std::string& path) {
   const pp::Frame frame = pp::renderFrame(console.segment(), console.mode(), true);
   std::ofstream out(path, std::ios::binary);
@@ -112,8 +204,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(home.file(".config/pawns-parade"));
     std::ofstream(speed_path, std::ios::binary) << argv[4];
   }
-  pp::TestConsole console(std::stoull(argv[2]));
-  console.start("PAWNS", game_folder.str());
+  KeptGame game(std::stoull(argv[2]), game_folder.str());
 
   std::ostringstream manifest;
   manifest << "{\"steps\": [\n";
@@ -121,31 +212,34 @@ int main(int argc, char** argv) {
   int step = 0;
   for (bool first = true;; first = false) {
     std::vector<Key> keys;
+    std::string reload;
     if (!first) {
       if (!std::getline(script, line)) break;
       std::string error;
-      if (!parseLine(line, keys, &error)) {
+      if (line == kReload || line == kReloadCut) {
+        reload = line == kReload ? "plain" : "cut";
+      } else if (!parseLine(line, keys, &error)) {
         std::fprintf(stderr, "expected_pictures: %s\n", error.c_str());
         return 2;
       }
-      if (keys.empty()) continue;
-      if (console.ended()) {
+      if (keys.empty() && reload.empty()) continue;
+      if (game.console().ended()) {
         std::fprintf(stderr, "expected_pictures: keys after the end: %s\n", line.c_str());
         return 1;
       }
     }
-    for (const Key& key : keys) {
-      if (key.code.length == 2)
-        console.pressNonCharacterKey(static_cast<std::uint8_t>(key.code.bytes[1]));
-      else
-        console.pressKeys(std::string(1, key.code.bytes[0]));
-    }
-    console.runUntilIdle();
+    if (!reload.empty()) game.reload(reload == "cut");
+    for (const Key& key : keys) game.press(key.code);
+    game.run();
+    const pp::TestConsole& console = game.console();
     const std::string picture = "step-" + std::to_string(step) + ".rgba";
     if (!writePicture(console, out_folder + "/" + picture)) {
       std::fprintf(stderr, "expected_pictures: cannot write %s\n", picture.c_str());
       return 1;
     }
+    const std::string kept = game.kept();
+    const std::string snapshot = "step-" + std::to_string(step) + ".snapshot";
+    if (!kept.empty()) std::ofstream(out_folder + "/" + snapshot, std::ios::binary) << kept;
     const pp::PictureSize size = pp::nativeSize(console.mode());
     manifest << (step ? ",\n" : "") << "  {\"keys\": [";
     for (std::size_t k = 0; k < keys.size(); ++k)
@@ -154,7 +248,9 @@ int main(int argc, char** argv) {
              << ", \"height\": " << size.height
              << ", \"prompt\": " << jsonText(pp::promptName(pp::recognisePrompt(console)))
              << ", \"program\": " << jsonText(console.running())
-             << ", \"ended\": " << (console.ended() ? "true" : "false");
+             << ", \"ended\": " << (console.ended() ? "true" : "false")
+             << ", \"snapshot\": " << (kept.empty() ? "null" : jsonText(snapshot));
+    if (!reload.empty()) manifest << ", \"reload\": " << jsonText(reload);
     if (console.ended())
       manifest << ", \"status\": " << console.exitStatus()
                << ", \"report\": " << jsonText(console.errorReport());
@@ -165,7 +261,7 @@ int main(int argc, char** argv) {
   const std::string speed((std::istreambuf_iterator<char>(speed_file)),
                           std::istreambuf_iterator<char>());
   manifest << "\n], \"speed_file\": " << jsonText(speed)
-           << ", \"tones\": " << console.segment().tone_count.load() << "}\n";
+           << ", \"tones\": " << game.console().segment().tone_count.load() << "}\n";
   std::ofstream(out_folder + "/steps.json") << manifest.str();
   std::printf("%d steps\n", step);
   return 0;

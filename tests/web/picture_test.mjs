@@ -2,7 +2,7 @@
 // presses on the page, and after each step the page's native picture
 // (before scaling) compared pixel for pixel with the test console's picture
 // after the same keys and seed, as expected_pictures wrote it.
-//   node picture_test.mjs SITE GAME_EXPECTED DAMAGED_EXPECTED CHROMIUM
+//   node picture_test.mjs SITE GAME_EXPECTED DAMAGED_EXPECTED RESUME_EXPECTED CHROMIUM
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -11,9 +11,12 @@ import { chromium } from 'playwright-core';
 
 import { serveSite } from './site_server.mjs';
 
-const [site, gameFolder, damagedFolder, chromiumPath] = process.argv.slice(2);
+const [site, gameFolder, damagedFolder, resumeFolder, chromiumPath] = process.argv.slice(2);
 const SEED = 1;
 const STORE_SPEED = 'pawns-parade/SPEED.DAT';
+const STORE_GAME = 'pawns-parade/game.snapshot';
+// As expected_pictures cuts a kept snapshot short.
+const CUT_BYTES = 100;
 
 function expectedSteps(folder) {
   return JSON.parse(fs.readFileSync(path.join(folder, 'steps.json'), 'utf8'));
@@ -51,6 +54,17 @@ function pictureDifference(actual, expected, width, height) {
   return differing ? `${differing} pixels differ, first ${first}` : '';
 }
 
+// How a kept snapshot (base64, or null) differs from the expected one, in
+// words; '' when it does not.
+function snapshotDifference(actual, expected) {
+  if (actual === expected) return '';
+  if (actual === null) return 'none kept';
+  if (expected === null) return 'one kept, expected none';
+  const [got, want] = [Buffer.from(actual, 'base64'), Buffer.from(expected, 'base64')];
+  const at = got.findIndex((byte, i) => byte !== want[i]);
+  return `${got.length} bytes against ${want.length}, first difference at byte ${at < 0 ? want.length : at}`;
+}
+
 async function checkPicture(page, folder, step, label) {
   const actual = await page.evaluate(() => window.pawnsConsole.nativePicture());
   const expected = fs.readFileSync(path.join(folder, step.picture));
@@ -80,8 +94,9 @@ test.after(async () => {
   if (server) await server.close();
 });
 
-async function newPage(storedSpeed, clock = 'virtual') {
+async function newPage(storedSpeed, clock = 'virtual', initScript = null) {
   const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  if (initScript) await context.addInitScript(initScript);
   if (storedSpeed !== undefined) {
     await context.addInitScript(([key, value]) => {
       if (!sessionStorage.getItem('seeded')) {
@@ -90,13 +105,26 @@ async function newPage(storedSpeed, clock = 'virtual') {
       }
     }, [STORE_SPEED, storedSpeed]);
   }
+  const { page, errors } = await openPage(context, clock);
+  return { page, context, errors };
+}
+
+function pageAddress(clock = 'virtual') {
+  return `${server.url}index.html?seed=${SEED}` + (clock === 'virtual' ? '&time=virtual' : '');
+}
+
+async function openPage(context, clock) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(`${server.url}index.html?seed=${SEED}` + (clock === 'virtual' ? '&time=virtual' : ''));
+  await page.goto(pageAddress(clock));
   await settled(page);
   await page.evaluate(() => window.pawnsConsole.holdBlinkVisible(true));
-  return { page, context, errors };
+  return { page, errors };
+}
+
+function stored(page, key) {
+  return page.evaluate((k) => localStorage.getItem(k), key);
 }
 
 test('in real time, with its waits, the same game shows the same pictures and sounds its tones', async () => {
@@ -149,6 +177,7 @@ test('a game from the title to the end screen shows the test console\'s pictures
   assert.ok(await page.isVisible('#play-again'));
   // The dice speed chosen in the menu is kept in the browser's storage.
   assert.equal(await page.evaluate((key) => localStorage.getItem(key), STORE_SPEED), expected.speed_file);
+  assert.equal(await stored(page, STORE_GAME) === null, true, 'a game left through the end screen keeps nothing');
 
   // Play again: a fresh chain from the title.
   await page.click('#play-again');
@@ -191,6 +220,75 @@ test('a damaged SPEED.DAT in the storage gives the native report, on the page', 
   assert.ok(fresh.waiting);
   const title = expectedSteps(gameFolder).steps[0];
   await checkPicture(page, gameFolder, title, 'the title after deleting SPEED.DAT');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a game reloaded in the middle is offered, resumed with R, thrown away with N, refused when damaged',
+  async () => {
+    const expected = expectedSteps(resumeFolder);
+    const { page, context, errors } = await newPage();
+    let secondTabSeen = false;
+    for (const [n, step] of expected.steps.entries()) {
+      const label = `step ${n} (${step.reload ? 'reload ' + step.reload : step.prompt}) after ${JSON.stringify(step.keys)}`;
+      if (step.reload) {
+        if (step.reload === 'cut') {
+          await page.evaluate(([key, bytes]) => {
+            localStorage.setItem(key, btoa(atob(localStorage.getItem(key)).slice(0, bytes)));
+          }, [STORE_GAME, CUT_BYTES]);
+        }
+        await page.reload();
+        await settled(page);
+        await page.evaluate(() => window.pawnsConsole.holdBlinkVisible(true));
+      }
+      await pressKeys(page, step.keys);
+      const state = await settled(page);
+      assert.equal(state.ended, step.ended, label);
+      await checkPicture(page, resumeFolder, step, label);
+      // The page keeps the very snapshot the window keeps.
+      const kept = step.snapshot ? fs.readFileSync(path.join(resumeFolder, step.snapshot)).toString('base64') : null;
+      assert.equal(snapshotDifference(await stored(page, STORE_GAME), kept), '', label);
+
+      if (kept && !secondTabSeen) {
+        // A second tab meanwhile keeps nothing, offers nothing and says so.
+        secondTabSeen = true;
+        const second = await openPage(context, 'virtual');
+        const title = await settled(second.page);
+        assert.match(title.keeping, /another tab plays the game/);
+        await checkPicture(second.page, resumeFolder, expected.steps[0], 'the second tab\'s title');
+        await second.page.close();
+        assert.deepEqual(second.errors, []);
+        assert.equal(snapshotDifference(await stored(page, STORE_GAME), kept), '',
+          'the first tab\'s snapshot is untouched');
+      }
+    }
+    assert.ok(secondTabSeen);
+    // The snapshot cut short is kept aside for a bug report.
+    const cut = expected.steps.findIndex((step) => step.reload === 'cut');
+    const whole = fs.readFileSync(path.join(resumeFolder, expected.steps[cut - 1].snapshot));
+    assert.equal(snapshotDifference(await stored(page, 'pawns-parade/game.snapshot.damaged-1'),
+      whole.subarray(0, CUT_BYTES).toString('base64')), '');
+    assert.equal((await settled(page)).keeping, '');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+test('a storage that takes no snapshot costs the game nothing and says so once', async () => {
+  const expected = expectedSteps(gameFolder);
+  const { page, context, errors } = await newPage(undefined, 'virtual', () => {
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, value) {
+      if (key === 'pawns-parade/game.snapshot') throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      return setItem.call(this, key, value);
+    };
+  });
+  const said = [];
+  page.on('console', (message) => { if (/not kept/.test(message.text())) said.push(message.text()); });
+  await playSteps(page, gameFolder, expected.steps);
+  const end = await settled(page);
+  assert.equal(end.notice, 'The game has ended.');
+  assert.match(end.keeping, /^The game in progress is not kept: The quota has been exceeded/);
+  assert.equal(said.length, 1, said.join('\n'));
   assert.deepEqual(errors, []);
   await context.close();
 });

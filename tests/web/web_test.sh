@@ -14,7 +14,8 @@ cmake --build --preset web >/dev/null
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_STATE_HOME=$scratch/state
-mkdir -p "$scratch/game" "$scratch/damaged"
+mkdir -p "$scratch/game" "$scratch/damaged" "$scratch/resume"
 "$build_dir/tests/expected_pictures" tests/web/game.keys 1 "$scratch/game" >/dev/null
 "$build_dir/tests/expected_pictures" tests/web/damaged.keys 1 "$scratch/damaged" '4x0,600' >/dev/null 2>&1
-node tests/web/picture_test.mjs build-web/site "$scratch/game" "$scratch/damaged" "$chromium"
+"$build_dir/tests/expected_pictures" tests/web/resume.keys 1 "$scratch/resume" >/dev/null
+node tests/web/picture_test.mjs build-web/site "$scratch/game" "$scratch/damaged" "$scratch/resume" "$chromium"

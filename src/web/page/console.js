@@ -4,7 +4,7 @@
 import { consoleAction, gameKey } from './keys.js';
 import { Picture } from './picture.js';
 import { Speaker } from './speaker.js';
-import { loadSoundSettings, saveSoundSettings, SpeedFile } from './storage.js';
+import { bytesToBase64, loadSoundSettings, SavedGame, saveSoundSettings, SpeedFile } from './storage.js';
 
 const PROGRAMS = ['PAWNS', 'HOPPER1', 'HOPPER2', 'HOPPER3', 'HOPPER4'];
 const VOLUME_STEP = 10;
@@ -25,6 +25,7 @@ const noticeReport = document.getElementById('notice-report');
 const forgetSpeed = document.getElementById('forget-speed');
 const statusLine = document.getElementById('status');
 const muteButton = document.getElementById('mute');
+const keepingLine = document.getElementById('keeping');
 
 let compiled = null;    // the module, compiled once
 let host = null;        // the page's own instance: segments, placement, the speaker's wave
@@ -36,6 +37,11 @@ let frameRequested = false;
 let firstPictureAt = null;
 
 const speedFile = new SpeedFile();
+const savedGame = new SavedGame((text) => {
+  console.warn('pawns: ' + text);
+  keepingLine.textContent = text.charAt(0).toUpperCase() + text.slice(1);
+  keepingLine.hidden = false;
+});
 const sound = loadSoundSettings();
 const picture = new Picture(canvas, document.getElementById('blink-layer'), (pw, ph, w, h) => {
   const m = host.module;
@@ -87,6 +93,8 @@ function hooksFor(instance) {
     handOver(program) { throw new HandOver(program); },
     endChain(status) { throw new ChainEnd(status); },
     pullTone(tone) { return speaker.pullTone(tone); },
+    forgetSnapshot() { savedGame.forget(); },
+    setSnapshotAside(name) { return savedGame.setAside(name); },
   };
 }
 
@@ -110,11 +118,15 @@ function segmentBytes(instance) {
   return m.HEAPU8.subarray(m._pp_web_segment(), m._pp_web_segment() + m._pp_web_segment_size());
 }
 
-function writeString(module, text) {
-  const at = module._malloc(text.length + 1);
-  for (let i = 0; i < text.length; ++i) module.HEAPU8[at + i] = text.charCodeAt(i);
-  module.HEAPU8[at + text.length] = 0;
+function writeBytes(module, bytes) {
+  const at = module._malloc(bytes.length + 1);
+  module.HEAPU8.set(bytes, at);
+  module.HEAPU8[at + bytes.length] = 0;
   return at;
+}
+
+function writeString(module, text) {
+  return writeBytes(module, Uint8Array.from(text, (c) => c.charCodeAt(0)));
 }
 
 async function startChain() {
@@ -125,12 +137,27 @@ async function startChain() {
     showNotice('The game cannot start: ' + host.module.UTF8ToString(error), null);
     return;
   }
+  // A kept game is offered before the first program, as in the window.
+  const kept = savedGame.load();
+  if (kept) {
+    await startInstance(host, (m) => m._pp_web_offer(writeBytes(m, kept), kept.length));
+    return;
+  }
   await startProgram('PAWNS', host);
 }
 
 // Starts `program` afresh in a new instance on the segment `from` holds,
-// as an exec keeps the console's memory.
+// as an exec keeps the console's memory; inside a game, what it finds is
+// kept first.
 async function startProgram(program, from) {
+  await startInstance(from, (m) => {
+    const name = writeString(m, program);
+    keepSnapshot(m, name);
+    m._pp_web_run(name);
+  });
+}
+
+async function startInstance(from, run) {
   switching = true;
   const next = await newInstance();
   next.module.HEAPU8.set(segmentBytes(from), next.module._pp_web_segment());
@@ -141,11 +168,19 @@ async function startProgram(program, from) {
   pendingKeys = [];
   keys.forEach(pushKey);
   try {
-    next.module._pp_web_run(writeString(next.module, program));
+    run(next.module);
   } catch (stop) {
     stopped(stop);
   }
   afterYield();
+}
+
+function keepSnapshot(module, name) {
+  if (!savedGame.keeps) return;
+  const length = module._pp_web_snapshot_to_keep(name);
+  if (length === 0) return;
+  const at = module._pp_web_snapshot_bytes();
+  savedGame.keep(module.HEAPU8.subarray(at, at + length));
 }
 
 function stopped(stop) {
@@ -174,6 +209,7 @@ function endOfChain(status) {
   chainOver = true;
   present();
   const m = current.module;
+  if (m._pp_web_game_over(status)) savedGame.forget();
   const report = m.UTF8ToString(m._pp_web_error_report());
   if (status !== 0 && report) {
     showNotice('The game stopped with this report:', report);
@@ -336,6 +372,7 @@ window.pawnsConsole = {
       report: m.UTF8ToString(m._pp_web_error_report()),
       notice: notice.hidden ? '' : noticeText.textContent,
       noticeReport: noticeReport.hidden ? '' : noticeReport.textContent,
+      keeping: keepingLine.hidden ? '' : keepingLine.textContent,
     };
   },
   // The native picture on the page (before scaling; of a blinking screen
@@ -343,11 +380,7 @@ window.pawnsConsole = {
   nativePicture() {
     present();
     const image = picture.nativeImage();
-    let text = '';
-    const bytes = image.data;
-    for (let i = 0; i < bytes.length; i += 0x8000)
-      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return { width: image.width, height: image.height, rgba: btoa(text) };
+    return { width: image.width, height: image.height, rgba: bytesToBase64(image.data) };
   },
   holdBlinkVisible(on) {
     picture.holdBlink = on;
@@ -374,7 +407,7 @@ async function compileModule() {
 
 async function boot() {
   statusLine.textContent = 'loading';
-  compiled = await compileModule();
+  [compiled] = await Promise.all([compileModule(), savedGame.claim()]);
   host = await newInstance();
   showSound();
   refocus();

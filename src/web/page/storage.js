@@ -1,5 +1,6 @@
 // What the page keeps in the browser's storage: SPEED.DAT, so the dice
-// speed survives a reload, and the speaker's volume and mute.
+// speed survives a reload, the speaker's volume and mute, and the snapshot
+// of a game in progress, so a closed tab loses no game.
 
 // The game keeps SPEED.DAT in its config folder; in the module HOME is
 // /home/web_user.
@@ -7,6 +8,11 @@ const SPEED_FOLDER = '/home/web_user/.config/pawns-parade';
 const SPEED_FILE = SPEED_FOLDER + '/SPEED.DAT';
 const STORE_SPEED = 'pawns-parade/SPEED.DAT';
 const STORE_SOUND = 'pawns-parade/sound';
+const STORE_FOLDER = 'pawns-parade/';
+const STORE_GAME = STORE_FOLDER + 'game.snapshot';
+const GAME_LOCK = 'pawns-parade/game';
+// A reload may come before the page it replaces has given the lock back.
+const LOCK_WAIT_MS = 1000;
 
 function storage() {
   try {
@@ -67,4 +73,101 @@ export function loadSoundSettings() {
 
 export function saveSoundSettings(settings) {
   if (storage()) storage().setItem(STORE_SOUND, settings.volume + ',' + (settings.muted ? 'muted' : 'on'));
+}
+
+// Bytes as base64, in pieces small enough for fromCharCode.
+export function bytesToBase64(bytes) {
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000)
+    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  return btoa(text);
+}
+
+// What is no base64 is given as it is: the game then says it is no saved game.
+function storedBytes(text) {
+  let raw = text;
+  try {
+    raw = atob(text);
+  } catch (e) {
+    // kept as it is
+  }
+  return Uint8Array.from(raw, (c) => c.charCodeAt(0) & 0xff);
+}
+
+// The snapshot of the game in progress, in the snapshot file's own format.
+// Only the tab that holds the lock keeps one, so a second tab never
+// overwrites the first one's.
+export class SavedGame {
+  constructor(say) {
+    this.say = say;
+    this.keeps = false;
+    this.failure = null;
+  }
+
+  // Takes the lock for as long as the page lives.
+  async claim() {
+    if (!storage()) return this.keepNone('the browser\'s storage is switched off');
+    if (!navigator.locks) return this.keepNone('this browser cannot tell whether another tab plays');
+    const controller = new AbortController();
+    const timer = setTimeout(() => controller.abort(), LOCK_WAIT_MS);
+    this.keeps = await new Promise((resolve) => {
+      navigator.locks.request(GAME_LOCK, { signal: controller.signal }, () => {
+        clearTimeout(timer);
+        resolve(true);
+        return new Promise(() => {});
+      }).catch(() => resolve(false));
+    });
+    if (!this.keeps) this.keepNone('another tab plays the game and keeps its snapshot');
+    return this.keeps;
+  }
+
+  keepNone(why) {
+    this.keeps = false;
+    this.say('this tab keeps no snapshot of its game: ' + why + '.');
+    return false;
+  }
+
+  // The kept bytes, or null.
+  load() {
+    const stored = this.keeps ? storage().getItem(STORE_GAME) : null;
+    return stored === null ? null : storedBytes(stored);
+  }
+
+  keep(bytes) {
+    if (!this.keeps) return;
+    const text = bytesToBase64(bytes);
+    try {
+      storage().setItem(STORE_GAME, text);
+      this.failure = null;
+    } catch (e) {
+      // The older snapshot makes room, and never stands in for this one.
+      storage().removeItem(STORE_GAME);
+      try {
+        storage().setItem(STORE_GAME, text);
+        this.failure = null;
+      } catch (again) {
+        // A full storage is said once, not at every hand-over.
+        if (this.failure !== again.name) this.say('the game in progress is not kept: ' + again.message);
+        this.failure = again.name;
+      }
+    }
+  }
+
+  forget() {
+    if (this.keeps) storage().removeItem(STORE_GAME);
+  }
+
+  // Moves the kept snapshot to `name` for a bug report, never over another:
+  // 1 moved, 0 the name is taken, -1 it cannot be moved.
+  setAside(name) {
+    const key = STORE_FOLDER + name;
+    if (storage().getItem(key) !== null) return 0;
+    try {
+      storage().setItem(key, storage().getItem(STORE_GAME));
+    } catch (e) {
+      return -1;
+    }
+    storage().removeItem(STORE_GAME);
+    return 1;
+  }
 }

@@ -1,0 +1,90 @@
+// The page's side of keeping a game in progress: the snapshot to keep as a
+// program starts, whether the chain's end is the game's, and the offer of a
+// kept game before the first program. The page keeps the bytes in the
+// browser's storage; the decisions and the offer are the window's own.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "console/resume_offer.h"
+#include "runtime/program.h"
+#include "runtime/runtime.h"
+#include "web/web_console.h"
+
+namespace pp {
+namespace {
+
+// Far too large for the stack of an instance.
+Snapshot g_snapshot;
+std::string g_encoded;
+
+EM_JS(void, pp_js_forget_snapshot, (), { Module["ppConsole"].forgetSnapshot(); });
+EM_JS(int, pp_js_set_snapshot_aside, (const char* name),
+      { return Module["ppConsole"].setSnapshotAside(UTF8ToString(name)); });
+
+class PageSnapshot : public SnapshotPlace {
+ public:
+  void remove() override { pp_js_forget_snapshot(); }
+};
+
+SetAside setAsideInPage(const std::string& name) {
+  switch (pp_js_set_snapshot_aside(name.c_str())) {
+    case 1:
+      return SetAside::Kept;
+    case 0:
+      return SetAside::NameTaken;
+    default:
+      return SetAside::Failed;
+  }
+}
+
+KeyCode keyCodeOf(const std::string& key) {
+  KeyCode code{static_cast<std::uint8_t>(key.size() == 2 ? 2 : 1), {key[0], 0}};
+  if (key.size() == 2) code.bytes[1] = key[1];
+  return code;
+}
+
+}  // namespace
+}  // namespace pp
+
+using namespace pp;
+
+extern "C" {
+
+// The snapshot to keep as `program` starts on the instance's segment, when
+// the chain is inside a game: its length (0: nothing to keep); the bytes
+// from pp_web_snapshot_bytes.
+EMSCRIPTEN_KEEPALIVE int pp_web_snapshot_to_keep(const char* program) {
+  const Segment& segment = *instanceSegment();
+  if (!gameInProgress(segment.game, program)) return 0;
+  takeSnapshotInto(g_snapshot, segment, program);
+  g_encoded = encodeSnapshot(g_snapshot);
+  return static_cast<int>(g_encoded.size());
+}
+EMSCRIPTEN_KEEPALIVE const char* pp_web_snapshot_bytes() {
+  return g_encoded.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int pp_web_game_over(int status) {
+  return endedThroughEndScreen(*instanceSegment(), status) ? 1 : 0;
+}
+
+// Runs in an instance of its own, on the fresh segment, as a program would:
+// shows the kept `bytes` (or why they cannot be used) and leaves through a
+// hand-over to the program the chain starts with.
+EMSCRIPTEN_KEEPALIVE void pp_web_offer(const char* bytes, int length) {
+  static PageSnapshot place;
+  FoundSnapshot found =
+      readKeptSnapshot(std::string_view(bytes, static_cast<std::size_t>(length)), setAsideInPage);
+  if (found.unreadable())
+    std::fprintf(stderr, "pawns: the kept game in the browser's storage cannot be read: %s\n",
+                 found.problem.c_str());
+  const auto offer = std::make_unique<ResumeOffer>(*instanceSegment(), place, std::move(found));
+  for (;;)
+    if (const std::optional<std::string> program = offer->answer(keyCodeOf(waitKey())))
+      web::handOver(*program);
+}
+
+}  // extern "C"
