@@ -131,7 +131,8 @@ bool loadPsf(const char* path, int height, PsfFont& font, std::string* error) {
   return true;
 }
 
-// Copies the glyph of every code page 437 character; false where one is missing.
+// Copies the glyph of every code page 437 character; `found` is false where
+// the font has none.
 void mapGlyphs(const PsfFont& font, std::uint8_t* table, int height, bool* found) {
   for (int code = 0; code < 256; ++code) {
     std::memset(table + code * height, 0, height);
@@ -143,10 +144,6 @@ void mapGlyphs(const PsfFont& font, std::uint8_t* table, int height, bool* found
     found[code] = true;
   }
 }
-
-}  // namespace
-
-namespace {
 
 struct FontTables {
   std::uint8_t font8[256][8] = {};

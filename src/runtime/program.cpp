@@ -138,14 +138,14 @@ GameRecord& record() {
   return g_segment->game;
 }
 
-// A sibling of the running program, or, once installed, the libexec folder
-// seen from bin and the other way round.
 std::string programFileName(std::string_view name) {
   std::string text(name);
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
+// A sibling of the running program, or, once installed, the libexec folder
+// seen from bin and the other way round.
 std::string programPath(const std::string& file_name) {
   const std::string folder = ownFolder();
   const std::string candidates[] = {folder + "/" + file_name,
