@@ -49,7 +49,7 @@ std::optional<int> parseNumber(std::string_view text, int lowest, int highest) {
   return value;
 }
 
-ParsedOptions failed(std::string message) {
+ParsedOptions failed(const std::string& message) {
   ParsedOptions parsed;
   parsed.action = ParsedOptions::Action::Exit;
   parsed.exit_status = 2;

@@ -71,6 +71,7 @@ void TestConsole::launch(const std::string& path, const std::string& working_dir
     if (std::strncmp(*variable, kConsoleFdVariable, std::strlen(kConsoleFdVariable)) != 0)
       environment.emplace_back(*variable);
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
   char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
