@@ -82,10 +82,8 @@ void HostChain::kill() {
 }
 
 std::string HostChain::runningProgram() const {
-  const std::uint32_t n = segment_.chain_length.load();
-  if (n == 0) return "pawns";
-  const ProgramName& name = segment_.chain_log[(n - 1) % Segment::kChainLogSize];
-  return std::string(name.text, strnlen(name.text, sizeof name.text));
+  const std::string name = pp::runningProgram(segment_);
+  return name.empty() ? "pawns" : name;
 }
 
 }  // namespace pp

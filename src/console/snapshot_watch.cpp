@@ -1,19 +1,6 @@
 #include "console/snapshot_watch.h"
 
-#include <cstring>
-#include <string>
-
 namespace pp {
-namespace {
-
-std::string runningProgram(const Segment& segment) {
-  const std::uint32_t n = segment.chain_length.load();
-  if (n == 0) return {};
-  const ProgramName& name = segment.chain_log[(n - 1) % Segment::kChainLogSize];
-  return std::string(name.text, strnlen(name.text, sizeof name.text));
-}
-
-}  // namespace
 
 SnapshotWatch::SnapshotWatch(Segment& segment, SnapshotKeeper& keeper)
     : segment_(segment), keeper_(keeper) {
@@ -27,7 +14,7 @@ SnapshotWatch::~SnapshotWatch() {
   segment_.state_signal.fetch_add(1);
   futexWakeAll(segment_.state_signal);
   thread_.join();
-  if (segment_.held.load()) release();
+  if (segment_.held.load()) releaseHeldProgram(segment_);
 }
 
 void SnapshotWatch::watch() {
@@ -37,17 +24,11 @@ void SnapshotWatch::watch() {
     if (stop_.load()) return;
     if (segment_.held.load()) {
       keeper_.programStarted(segment_, runningProgram(segment_));
-      release();
+      releaseHeldProgram(segment_);
       continue;
     }
     futexWait(segment_.state_signal, seen);
   }
-}
-
-void SnapshotWatch::release() {
-  segment_.held.store(0);
-  segment_.release_signal.fetch_add(1);
-  futexWakeAll(segment_.release_signal);
 }
 
 }  // namespace pp

@@ -19,7 +19,6 @@ class SnapshotWatch {
 
  private:
   void watch();
-  void release();
 
   Segment& segment_;
   SnapshotKeeper& keeper_;

@@ -140,9 +140,7 @@ TestConsole::State TestConsole::runUntilIdle(int timeout_ms) {
 
 void TestConsole::release() {
   hold_reported_ = false;
-  segment_->held.store(0);
-  segment_->release_signal.fetch_add(1);
-  futexWakeAll(segment_->release_signal);
+  releaseHeldProgram(*segment_);
 }
 
 void TestConsole::holdAtEachStart(bool hold) {
@@ -200,8 +198,7 @@ void TestConsole::pressNonCharacterKey(std::uint8_t scan_code) {
 }
 
 std::string TestConsole::running() const {
-  const std::uint32_t n = segment_->chain_length.load();
-  return n == 0 ? "" : segment_->chain_log[(n - 1) % Segment::kChainLogSize].text;
+  return runningProgram(*segment_);
 }
 
 std::vector<std::string> TestConsole::chain() const {

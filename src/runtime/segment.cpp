@@ -1,5 +1,6 @@
 #include "runtime/segment.h"
 
+#include <cstring>
 #include <new>
 
 #include "runtime/fonts.h"
@@ -39,6 +40,19 @@ bool popTone(Segment& segment, ToneEvent& tone) {
   tone = segment.tone_ring[head % Segment::kToneRingSize];
   segment.tone_head.store(head + 1, std::memory_order_release);
   return true;
+}
+
+std::string runningProgram(const Segment& segment) {
+  const std::uint32_t n = segment.chain_length.load();
+  if (n == 0) return {};
+  const ProgramName& name = segment.chain_log[(n - 1) % Segment::kChainLogSize];
+  return std::string(name.text, strnlen(name.text, sizeof name.text));
+}
+
+void releaseHeldProgram(Segment& segment) {
+  segment.held.store(0);
+  segment.release_signal.fetch_add(1);
+  futexWakeAll(segment.release_signal);
 }
 
 }  // namespace pp

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "runtime/game_record.h"
 #include "runtime/runtime.h"
@@ -135,5 +136,10 @@ void futexWakeAll(std::atomic<std::uint32_t>& word);
 bool pushKey(Segment& segment, KeyCode key);
 bool popTone(Segment& segment, ToneEvent& tone);
 std::int64_t monotonicMicros();
+// The upper-case name of the program that started last; empty before the
+// first.
+std::string runningProgram(const Segment& segment);
+// Lets the program held at its start go on.
+void releaseHeldProgram(Segment& segment);
 
 }  // namespace pp
