@@ -4,7 +4,9 @@
 #include <cstring>
 #include <set>
 
+#include "runtime/program.h"
 #include "runtime/record_codes.h"
+#include "shared/move_rules.h"
 #include "shared/piece.h"
 
 namespace pp {
@@ -18,14 +20,8 @@ constexpr std::size_t kProgramBytes = 8;
 // the graphics picture.
 constexpr std::size_t kMaxPayloadBytes = 1 << 20;
 
-constexpr const char* kProgramNames[] = {"PAWNS", "HOPPER1", "HOPPER2", "HOPPER3", "HOPPER4"};
 // Cells are kept as their four bytes in order.
 static_assert(sizeof(TextCell) == 4);
-
-bool knownProgram(std::string_view name) {
-  return std::find(std::begin(kProgramNames), std::end(kProgramNames), name) !=
-         std::end(kProgramNames);
-}
 
 class Writer {
  public:
@@ -153,15 +149,6 @@ std::string playerText(int player) {
   return "player " + std::to_string(player);
 }
 
-// A thrown piece goes out at least two squares, and never stops on the lane
-// back in: it goes straight to a home slot.
-constexpr int kFirstLaneSquareReached = 2;
-
-bool standingPosition(int p) {
-  return p == kStartArea || (p >= kFirstLaneSquareReached && p <= kEntryAfterLap) ||
-         (p >= kFirstHomeSlot && p <= kLastHomeSlot);
-}
-
 std::string pieceProblem(const GameRecord& r) {
   for (int player = 1; player <= 4; ++player) {
     std::set<int> squares;  // positions, not squares: the game lets 5 and 45 meet
@@ -170,7 +157,7 @@ std::string pieceProblem(const GameRecord& r) {
       const int p = r.piecePosition[pieceIndex(player, letter)];
       const std::string piece =
           "piece " + std::string(1, letterOf(letter)) + " of " + playerText(player);
-      if (!standingPosition(p))
+      if (!rules::isStandingPosition(p))
         return piece + " stands at " + std::to_string(p) + ", off the track";
       if (p != kStartArea && player > r.playerCount)
         return piece + " has moved, but it has no player";
@@ -256,7 +243,7 @@ std::string readPayload(std::string_view payload, Snapshot& s) {
   s.background = in.u8();
   s.blink = in.u8();
   if (!in.ok()) return "it ends before its screen";
-  if (!knownProgram(s.program) || name.find_first_not_of('\0', s.program.size()) != name.npos)
+  if (!isProgramName(s.program) || name.find_first_not_of('\0', s.program.size()) != name.npos)
     return "it names no program of the game";
   if (mode > 1) return "its screen mode " + std::to_string(mode) + " is none of the game's";
   s.mode = static_cast<ScreenMode>(mode);

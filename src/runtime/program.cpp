@@ -29,12 +29,6 @@ std::string upper(std::string_view text) {
   return out;
 }
 
-bool isKnownProgram(const std::string& name) {
-  for (const char* known : kPrograms)
-    if (name == known) return true;
-  return false;
-}
-
 std::string ownFolder() {
   char path[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -134,6 +128,12 @@ void reportError(const std::string& report) {
 
 }  // namespace detail
 
+bool isProgramName(std::string_view name) {
+  for (const char* known : kPrograms)
+    if (name == known) return true;
+  return false;
+}
+
 GameRecord& record() {
   return g_segment->game;
 }
@@ -209,7 +209,7 @@ void attachInProcess(Segment* segment) {
 
 void chainTo(std::string_view program) {
   const std::string name = upper(program);
-  if (!isKnownProgram(name)) stopWithError("cannot hand over to \"" + name + "\": no such program");
+  if (!isProgramName(name)) stopWithError("cannot hand over to \"" + name + "\": no such program");
   stopProgram(ProgramStop{ProgramStop::Kind::ChainTo, name, {}});
 }
 

@@ -10,6 +10,10 @@ namespace pp {
 
 using ProgramBody = void (*)();
 
+// Whether `name` is the hand-over name of a program of the chain: "PAWNS" or
+// "HOPPER1" to "HOPPER4".
+bool isProgramName(std::string_view name);
+
 // The console descriptor handed on by the program before, or -1.
 int inheritedConsole();
 

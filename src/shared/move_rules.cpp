@@ -53,6 +53,8 @@ bool onRing(int position) {
   return position >= kEntrySquare && position <= kEntryAfterLap;
 }
 
+// A thrown piece goes out at least two squares, and never stops on the lane
+// back in: it goes straight to a home slot.
 bool isStandingPosition(int position) {
   return position == kStartArea || (position >= 2 && position <= kEntryAfterLap) ||
          (position >= kFirstHomeSlot && position <= kLastHomeSlot);
