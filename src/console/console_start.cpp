@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console/host_chain.h"
 #include "console/host_loop.h"
 #include "console/host_options.h"
 #include "console/start_gate.h"
@@ -15,7 +16,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace pp {
 
-int startConsole(int argc, char** argv, FirstProgram first) {
+int startConsole(int argc, char** argv) {
   const ParsedOptions parsed = parseHostOptions(argc, argv);
   std::fputs(parsed.output.c_str(), stdout);
   std::fputs(parsed.error.c_str(), stderr);
@@ -29,7 +30,7 @@ int startConsole(int argc, char** argv, FirstProgram first) {
     return 1;
   }
   StartGate gate;
-  const pid_t program = startChain(fd, first, gate);
+  const pid_t program = startChain(fd, gate);
   if (program < 0) {
     std::perror("pawns: fork");
     return 1;

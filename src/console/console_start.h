@@ -3,10 +3,8 @@
 // the chain ends.
 #pragma once
 
-#include "console/host_chain.h"
-
 namespace pp {
 
-int startConsole(int argc, char** argv, FirstProgram first);
+int startConsole(int argc, char** argv);
 
 }  // namespace pp

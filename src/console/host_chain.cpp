@@ -26,7 +26,7 @@ void endWithHost(pid_t host) {
 }
 
 // The child is alone in its process: it may look the program up.
-[[noreturn]] void startResumed(int fd, const std::string& program) {
+[[noreturn]] void execFirstProgram(int fd, const std::string& program) {
   const std::string path = programPath(programFileName(program));
   execOnConsole(fd, path);
   std::fprintf(stderr, "pawns: cannot start %s: %s\n", path.c_str(), std::strerror(errno));
@@ -35,16 +35,14 @@ void endWithHost(pid_t host) {
 
 }  // namespace
 
-pid_t startChain(int fd, FirstProgram first, StartGate& gate) {
+pid_t startChain(int fd, StartGate& gate) {
   std::fflush(nullptr);
   const pid_t host = getpid();
   const pid_t program = fork();
   if (program == 0) {
     endWithHost(host);
     setenv(kConsoleHostVariable, std::to_string(host).c_str(), 1);
-    const std::string first_program = gate.waitInChild();
-    if (first_program == "PAWNS") first(fd);
-    startResumed(fd, first_program);
+    execFirstProgram(fd, gate.waitInChild());
   }
   gate.keepHostSide();
   return program;

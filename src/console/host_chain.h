@@ -13,14 +13,10 @@
 
 namespace pp {
 
-// Runs in the forked child with the console descriptor when the chain starts
-// a new game; never returns.
-using FirstProgram = void (*)(int console_fd);
-
 // Forks the first program on the console `fd`; the child goes with the host
-// and waits at `gate` before it starts: `first` for a new game, or the
-// program of a resumed one. Returns the child, or -1 when the fork failed.
-pid_t startChain(int fd, FirstProgram first, StartGate& gate);
+// and waits at `gate` before it starts: pawns for a new game, or the program
+// of a resumed one. Returns the child, or -1 when the fork failed.
+pid_t startChain(int fd, StartGate& gate);
 
 class HostChain {
  public:
