@@ -123,24 +123,40 @@ void HostWindow::show(const Frame& picture, const std::vector<Rect>& changed, bo
 void HostWindow::showOnSurface(const Frame& picture, const std::vector<Rect>& changed, bool whole) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (surface == nullptr) throw SdlError("SDL_GetWindowSurface");
+  if (fitScaler(surface, {picture.width, picture.height})) whole = true;
+  SDL_Surface* pixels = drawingSurface(surface);
+  std::vector<SDL_Rect> regions = scaleInto(pixels, picture, changed, whole);
+  if (pixels == staging_)
+    for (SDL_Rect& region : regions) SDL_BlitSurface(staging_, &region, surface, &region);
+  if (SDL_UpdateWindowSurfaceRects(window_.get(), regions.data(),
+                                   static_cast<int>(regions.size())) != 0)
+    throw SdlError("SDL_UpdateWindowSurfaceRects");
+}
+
+bool HostWindow::fitScaler(SDL_Surface* surface, Size picture) {
   const Size window{surface->w, surface->h};
-  const Size size{picture.width, picture.height};
-  if (surface != surface_ || !scaler_ || !(scaler_->window() == window) ||
-      !(scaler_->picture() == size)) {
-    scaler_.emplace(size, window, scaling_);
-    surface_ = surface;
-    whole = true;
+  if (surface == surface_ && scaler_ && scaler_->window() == window &&
+      scaler_->picture() == picture)
+    return false;
+  scaler_.emplace(picture, window, scaling_);
+  surface_ = surface;
+  return true;
+}
+
+SDL_Surface* HostWindow::drawingSurface(SDL_Surface* surface) {
+  if (surface->format->BytesPerPixel == 4) return surface;
+  if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
+    if (staging_ != nullptr) SDL_FreeSurface(staging_);
+    staging_ =
+        SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+    if (staging_ == nullptr) throw SdlError("SDL_CreateRGBSurfaceWithFormat");
   }
-  SDL_Surface* pixels = surface;
-  if (surface->format->BytesPerPixel != 4) {
-    if (staging_ == nullptr || staging_->w != window.width || staging_->h != window.height) {
-      if (staging_ != nullptr) SDL_FreeSurface(staging_);
-      staging_ = SDL_CreateRGBSurfaceWithFormat(0, window.width, window.height, 32,
-                                                SDL_PIXELFORMAT_XRGB8888);
-      if (staging_ == nullptr) throw SdlError("SDL_CreateRGBSurfaceWithFormat");
-    }
-    pixels = staging_;
-  }
+  return staging_;
+}
+
+std::vector<SDL_Rect> HostWindow::scaleInto(SDL_Surface* pixels, const Frame& picture,
+                                            const std::vector<Rect>& changed, bool whole) {
+  const Size window{pixels->w, pixels->h};
   std::vector<SDL_Rect> regions;
   if (whole) {
     SDL_FillRect(pixels, nullptr, SDL_MapRGB(pixels->format, 0, 0, 0));
@@ -167,11 +183,7 @@ void HostWindow::showOnSurface(const Frame& picture, const std::vector<Rect>& ch
     if (!whole) regions.push_back(place);
   }
   if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
-  if (pixels == staging_)
-    for (SDL_Rect& region : regions) SDL_BlitSurface(staging_, &region, surface, &region);
-  if (SDL_UpdateWindowSurfaceRects(window_.get(), regions.data(),
-                                   static_cast<int>(regions.size())) != 0)
-    throw SdlError("SDL_UpdateWindowSurfaceRects");
+  return regions;
 }
 
 void HostWindow::makePrescaled(Size size) {
@@ -182,18 +194,45 @@ void HostWindow::makePrescaled(Size size) {
   prescaled_size_ = size;
 }
 
+bool HostWindow::fitPictureTexture(PictureSize size) {
+  if (picture_ && picture_size_ == size) return false;
+  picture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
+                                   SDL_TEXTUREACCESS_STREAMING, size.width, size.height));
+  if (!picture_) throw SdlError("SDL_CreateTexture");
+  SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
+  picture_size_ = size;
+  return true;
+}
+
+void HostWindow::uploadPicture(const Frame& picture, const std::vector<Rect>& regions) {
+  for (const Rect& region : regions) {
+    const SDL_Rect area = sdlRect(region);
+    const Rgba* first =
+        picture.pixels.data() + static_cast<std::ptrdiff_t>(region.y) * picture.width + region.x;
+    if (SDL_UpdateTexture(picture_.get(), &area, first, picture.width * 4) != 0)
+      throw SdlError("SDL_UpdateTexture");
+  }
+}
+
+void HostWindow::prescale(const std::vector<Rect>& regions, Size picture) {
+  SDL_Renderer* renderer = renderer_.get();
+  if (SDL_SetRenderTarget(renderer, prescaled_.get()) != 0) throw SdlError("SDL_SetRenderTarget");
+  const int across = prescaled_size_.width / picture.width;
+  const int down = prescaled_size_.height / picture.height;
+  for (const Rect& region : regions) {
+    const SDL_Rect from = sdlRect(region);
+    const SDL_Rect to{region.x * across, region.y * down, region.width * across,
+                      region.height * down};
+    SDL_RenderCopy(renderer, picture_.get(), &from, &to);
+  }
+  SDL_SetRenderTarget(renderer, nullptr);
+}
+
 void HostWindow::showWithRenderer(const Frame& picture, const std::vector<Rect>& changed,
                                   bool whole) {
   SDL_Renderer* renderer = renderer_.get();
   const PictureSize size{picture.width, picture.height};
-  if (!picture_ || !(picture_size_ == size)) {
-    picture_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                     size.width, size.height));
-    if (!picture_) throw SdlError("SDL_CreateTexture");
-    SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
-    picture_size_ = size;
-    whole = true;
-  }
+  if (fitPictureTexture(size)) whole = true;
   Size output{0, 0};
   if (SDL_GetRendererOutputSize(renderer, &output.width, &output.height) != 0)
     throw SdlError("SDL_GetRendererOutputSize");
@@ -208,25 +247,10 @@ void HostWindow::showWithRenderer(const Frame& picture, const std::vector<Rect>&
   }
   const std::vector<Rect> regions =
       whole ? std::vector<Rect>{{0, 0, size.width, size.height}} : changed;
-  for (const Rect& region : regions) {
-    const SDL_Rect area = sdlRect(region);
-    const Rgba* first =
-        picture.pixels.data() + static_cast<std::ptrdiff_t>(region.y) * size.width + region.x;
-    if (SDL_UpdateTexture(picture_.get(), &area, first, size.width * 4) != 0)
-      throw SdlError("SDL_UpdateTexture");
-  }
+  uploadPicture(picture, regions);
   SDL_Texture* source = picture_.get();
   if (linear_pass) {
-    if (SDL_SetRenderTarget(renderer, prescaled_.get()) != 0) throw SdlError("SDL_SetRenderTarget");
-    const int across = placement.prescaled.width / size.width;
-    const int down = placement.prescaled.height / size.height;
-    for (const Rect& region : regions) {
-      const SDL_Rect from = sdlRect(region);
-      const SDL_Rect to{region.x * across, region.y * down, region.width * across,
-                        region.height * down};
-      SDL_RenderCopy(renderer, picture_.get(), &from, &to);
-    }
-    SDL_SetRenderTarget(renderer, nullptr);
+    prescale(regions, {size.width, size.height});
     source = prescaled_.get();
   }
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);

@@ -57,6 +57,21 @@ class HostWindow {
   void showOnSurface(const Frame& picture, const std::vector<Rect>& changed, bool whole);
   // With one: the picture in a streaming texture, scaled by the card.
   void showWithRenderer(const Frame& picture, const std::vector<Rect>& changed, bool whole);
+  // The scaler made anew when the window's pixels or a size changed: true
+  // when it was.
+  bool fitScaler(SDL_Surface* surface, Size picture);
+  // What is scaled into: the window's own pixels, or a 32-bit copy of them.
+  SDL_Surface* drawingSurface(SDL_Surface* surface);
+  // The picture's regions scaled into `pixels`, the notice over them; gives
+  // the window's regions to send.
+  std::vector<SDL_Rect> scaleInto(SDL_Surface* pixels, const Frame& picture,
+                                  const std::vector<Rect>& changed, bool whole);
+  // The streaming texture made anew for a picture of another size: true when
+  // it was.
+  bool fitPictureTexture(PictureSize size);
+  void uploadPicture(const Frame& picture, const std::vector<Rect>& regions);
+  // The nearest-neighbour pass of `regions` into the prescaled texture.
+  void prescale(const std::vector<Rect>& regions, Size picture);
   void makePrescaled(Size size);
   void drawNotice(Size output);
 
