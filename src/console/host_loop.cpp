@@ -1,19 +1,13 @@
 #include "console/host_loop.h"
 
 #include <SDL.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "console/desktop_identity.h"
 #include "console/game_keeping.h"
@@ -25,6 +19,7 @@
 #include "console/host_window.h"
 #include "console/picture_changes.h"
 #include "console/png_writer.h"
+#include "console/program_watch.h"
 #include "console/render.h"
 #include "console/resume_offer.h"
 
@@ -62,80 +57,6 @@ class SdlVideo {
   ~SdlVideo() { SDL_Quit(); }
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
-};
-
-// Wakes the event loop the moment the program starts waiting for a key or
-// ends, so what it drew last shows at once; a program killed by a signal
-// says nothing, so its end is watched too.
-class ProgramWatch {
- public:
-  // Without a free event type the loop's own polling has to do.
-  ProgramWatch(Segment& segment, pid_t program) : segment_(segment) {
-    event_type_ = SDL_RegisterEvents(1);
-    if (event_type_ == kNoEventType) return;
-    thread_ = std::thread([this] { watch(); });
-    // Leaves the ended program to be reaped by the chain. It may outlive the
-    // watch, so it shares only the flag that the window is going: a wake-up
-    // event is sent to the window, which must still be there.
-    std::thread([program, type = event_type_, going = going_] {
-      siginfo_t info{};
-      while (waitid(P_PID, static_cast<id_t>(program), &info, WEXITED | WNOWAIT) != 0 &&
-             errno == EINTR) {
-      }
-      const std::lock_guard<std::mutex> hold(going->lock);
-      if (going->yes) return;
-      SDL_Event event{};
-      event.type = type;
-      SDL_PushEvent(&event);
-    }).detach();
-  }
-  ~ProgramWatch() {
-    {
-      const std::lock_guard<std::mutex> hold(going_->lock);
-      going_->yes = true;
-    }
-    stop_.store(true);
-    // A changed word, so a watch about to wait returns at once.
-    segment_.state_signal.fetch_add(1);
-    futexWakeAll(segment_.state_signal);
-    if (thread_.joinable()) thread_.join();
-  }
-  ProgramWatch(const ProgramWatch&) = delete;
-  ProgramWatch& operator=(const ProgramWatch&) = delete;
-
-  bool active() const { return event_type_ != kNoEventType; }
-  bool isOurs(const SDL_Event& event) const {
-    return event_type_ != kNoEventType && event.type == event_type_;
-  }
-  void taken() { pending_.store(false); }
-
- private:
-  void watch() {
-    std::uint32_t seen = segment_.state_signal.load();
-    while (!stop_.load()) {
-      futexWait(segment_.state_signal, seen);
-      const std::uint32_t now = segment_.state_signal.load();
-      if (now == seen) continue;
-      seen = now;
-      if (pending_.exchange(true)) continue;  // one wake-up in the queue is enough
-      SDL_Event event{};
-      event.type = event_type_;
-      SDL_PushEvent(&event);
-    }
-  }
-
-  static constexpr Uint32 kNoEventType = static_cast<Uint32>(-1);
-  struct Going {
-    std::mutex lock;
-    bool yes = false;
-  };
-
-  Segment& segment_;
-  std::shared_ptr<Going> going_ = std::make_shared<Going>();
-  Uint32 event_type_ = kNoEventType;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> pending_{false};
-  std::thread thread_;
 };
 
 // What the picture on screen was made from.

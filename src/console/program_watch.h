@@ -1,0 +1,49 @@
+// Wakes the host's event loop the moment the program starts waiting for a key
+// or ends, so what it drew last shows at once; a program killed by a signal
+// says nothing, so its end is watched too.
+#pragma once
+
+#include <SDL_events.h>
+#include <sys/types.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "runtime/segment.h"
+
+namespace pp {
+
+class ProgramWatch {
+ public:
+  // Without a free event type the loop's own polling has to do.
+  ProgramWatch(Segment& segment, pid_t program);
+  ~ProgramWatch();
+  ProgramWatch(const ProgramWatch&) = delete;
+  ProgramWatch& operator=(const ProgramWatch&) = delete;
+
+  bool active() const { return event_type_ != kNoEventType; }
+  bool isOurs(const SDL_Event& event) const {
+    return event_type_ != kNoEventType && event.type == event_type_;
+  }
+  void taken() { pending_.store(false); }
+
+ private:
+  void watch();
+
+  static constexpr Uint32 kNoEventType = static_cast<Uint32>(-1);
+  struct Going {
+    std::mutex lock;
+    bool yes = false;
+  };
+
+  Segment& segment_;
+  std::shared_ptr<Going> going_ = std::make_shared<Going>();
+  Uint32 event_type_ = kNoEventType;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> pending_{false};
+  std::thread thread_;
+};
+
+}  // namespace pp
