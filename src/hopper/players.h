@@ -4,6 +4,7 @@
 
 #include "runtime/record_codes.h"
 #include "shared/board_geometry.h"
+#include "shared/move_rules.h"
 
 #ifndef HOPPER_PLAYER
 #error "HOPPER_PLAYER (1 to 4) names the player this move program is built for"
@@ -20,10 +21,9 @@ namespace pp::inline HOPPER_NAMESPACE {
 inline constexpr int kOwnPlayer = HOPPER_PLAYER;
 static_assert(kOwnPlayer >= 1 && kOwnPlayer <= 4, "HOPPER_PLAYER must be 1 to 4");
 
-inline constexpr int kPlayerCount = 4;
-inline constexpr int kLetters = 4;  // pieces A to D
-
 using board::Point;
+using rules::kLetters;
+using rules::kPlayerCount;
 
 inline constexpr board::Corner kOwnCorner = board::cornerOf(kOwnPlayer);
 inline constexpr std::int16_t kOwnWinnerCode = winnerCodeOf(kOwnPlayer);
