@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console/signal_events.h"
+
 namespace pp {
 namespace {
 
@@ -40,7 +42,9 @@ HostAudio::HostAudio(Segment& segment, int volume_percent, bool muted)
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  if (event_type_ != kNoEventType) watch_ = std::thread([this] { watch(); });
+  if (event_type_ != kNoEventType)
+    watch_ = std::thread(
+        [this] { postEventOnEachChange(segment_.tone_signal, event_type_, stop_, pending_); });
 }
 
 HostAudio::~HostAudio() {
@@ -88,20 +92,6 @@ void HostAudio::closeDevice() {
 
 bool HostAudio::toneQueued() const {
   return segment_.tone_head.load() != segment_.tone_tail.load();
-}
-
-void HostAudio::watch() {
-  std::uint32_t seen = segment_.tone_signal.load();
-  while (!stop_.load()) {
-    futexWait(segment_.tone_signal, seen);
-    const std::uint32_t now = segment_.tone_signal.load();
-    if (now == seen) continue;
-    seen = now;
-    if (pending_.exchange(true)) continue;  // one event in the queue is enough
-    SDL_Event event{};
-    event.type = event_type_;
-    SDL_PushEvent(&event);
-  }
 }
 
 void HostAudio::service() {

@@ -47,8 +47,6 @@ class HostAudio {
   static bool pullTone(void* self, ToneEvent& tone);
   bool openDevice();
   void closeDevice();
-  // Turns each bump of the tone signal into one event for the loop.
-  void watch();
   bool toneQueued() const;
   void fill(float* out, int count);
   float amplitude() const;
@@ -64,7 +62,7 @@ class HostAudio {
   Uint32 event_type_ = kNoEventType;
   std::atomic<bool> pending_{false};
   std::atomic<bool> stop_{false};
-  std::thread watch_;
+  std::thread watch_;  // each bump of the tone signal: one event for the loop
 };
 
 }  // namespace pp

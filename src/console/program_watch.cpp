@@ -4,12 +4,15 @@
 
 #include <cerrno>
 
+#include "console/signal_events.h"
+
 namespace pp {
 
 ProgramWatch::ProgramWatch(Segment& segment, pid_t program) : segment_(segment) {
   event_type_ = SDL_RegisterEvents(1);
   if (event_type_ == kNoEventType) return;
-  thread_ = std::thread([this] { watch(); });
+  thread_ = std::thread(
+      [this] { postEventOnEachChange(segment_.state_signal, event_type_, stop_, pending_); });
   // Leaves the ended program to be reaped by the chain. It may outlive the
   // watch, so it shares only the flag that the window is going: a wake-up
   // event is sent to the window, which must still be there.
@@ -36,20 +39,6 @@ ProgramWatch::~ProgramWatch() {
   segment_.state_signal.fetch_add(1);
   futexWakeAll(segment_.state_signal);
   if (thread_.joinable()) thread_.join();
-}
-
-void ProgramWatch::watch() {
-  std::uint32_t seen = segment_.state_signal.load();
-  while (!stop_.load()) {
-    futexWait(segment_.state_signal, seen);
-    const std::uint32_t now = segment_.state_signal.load();
-    if (now == seen) continue;
-    seen = now;
-    if (pending_.exchange(true)) continue;  // one wake-up in the queue is enough
-    SDL_Event event{};
-    event.type = event_type_;
-    SDL_PushEvent(&event);
-  }
 }
 
 }  // namespace pp

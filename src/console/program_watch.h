@@ -30,8 +30,6 @@ class ProgramWatch {
   void taken() { pending_.store(false); }
 
  private:
-  void watch();
-
   static constexpr Uint32 kNoEventType = static_cast<Uint32>(-1);
   struct Going {
     std::mutex lock;
