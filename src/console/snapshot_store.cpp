@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/file_io.h"
+
 namespace pp {
 namespace {
 
@@ -42,17 +44,6 @@ bool makeFolders(const std::string& path, std::string* why) {
   }
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 enum class ReadResult { Read, Missing, Failed, NoFile, TooLarge };
 
 // Never blocks on a pipe put in its place, never reads more than a snapshot
@@ -82,13 +73,6 @@ ReadResult readSnapshotFile(const std::string& path, std::string& bytes) {
   close(fd);
   errno = saved;
   return result;
-}
-
-void syncFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
 }
 
 }  // namespace
