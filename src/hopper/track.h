@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "hopper/players.h"
-#include "shared/move_rules.h"
 
 namespace pp::inline HOPPER_NAMESPACE {
 

@@ -1,9 +1,7 @@
-// How the main program's dialogues print their lines and read their keys.
+// How the main program's dialogues read their keys.
 #pragma once
 
 #include <string>
-
-#include "shared/text.h"
 
 namespace pp {
 

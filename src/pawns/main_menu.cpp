@@ -8,6 +8,7 @@
 #include "pawns/settings.h"
 #include "runtime/runtime.h"
 #include "shared/panel.h"
+#include "shared/text.h"
 
 namespace pp {
 namespace {

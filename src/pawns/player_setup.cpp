@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "pawns/dialogue.h"
 #include "runtime/record_codes.h"
 #include "runtime/runtime.h"
 #include "shared/colours.h"
 #include "shared/panel.h"
+#include "shared/text.h"
 
 namespace pp {
 namespace {

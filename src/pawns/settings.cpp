@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
-#include "pawns/dialogue.h"
 #include "pawns/speed_file.h"
 #include "runtime/runtime.h"
 #include "shared/panel.h"
+#include "shared/text.h"
 
 namespace pp {
 namespace {

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "pawns/computer_turn.h"
-#include "pawns/dialogue.h"
 #include "pawns/dice.h"
 #include "pawns/move_check.h"
 #include "pawns/screens.h"
@@ -12,6 +11,7 @@
 #include "shared/colours.h"
 #include "shared/panel.h"
 #include "shared/piece.h"
+#include "shared/text.h"
 
 namespace pp {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "pawns/dialogue.h"
 #include "pawns/main_menu.h"
 #include "pawns/turn.h"
 #include "runtime/record_codes.h"
 #include "runtime/runtime.h"
 #include "shared/colours.h"
 #include "shared/panel.h"
+#include "shared/text.h"
 
 namespace pp {
 namespace {

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "console/resume_offer.h"
-#include "runtime/program.h"
 #include "runtime/runtime.h"
 #include "web/web_console.h"
 
