@@ -118,8 +118,8 @@ class ChannelClaim {
 
   // A closed, reloaded or cached page keeps nothing more.
   leave() {
-    if (this.state === 'keeping') this.post('gone');
     if (this.state !== 'keeping' && this.state !== 'asking') return;
+    if (this.state === 'keeping') this.post('gone');
     clearTimeout(this.timer);
     this.timer = null;
     this.state = 'left';
