@@ -224,50 +224,72 @@ test('a damaged SPEED.DAT in the storage gives the native report, on the page', 
   await context.close();
 });
 
+// Plays `steps` of the resume keys, reloading where they say, and checks
+// at each the picture and the kept snapshot; at the first one kept a second
+// tab opened meanwhile keeps none, offers nothing, says so and leaves the
+// first one's snapshot as it was.
+async function playResumeSteps(page, context, steps) {
+  const expected = expectedSteps(resumeFolder);
+  let secondTabSeen = false;
+  for (const [n, step] of steps.entries()) {
+    const label = `step ${n} (${step.reload ? 'reload ' + step.reload : step.prompt}) after ${JSON.stringify(step.keys)}`;
+    if (step.reload) {
+      if (step.reload === 'cut') {
+        await page.evaluate(([key, bytes]) => {
+          localStorage.setItem(key, btoa(atob(localStorage.getItem(key)).slice(0, bytes)));
+        }, [STORE_GAME, CUT_BYTES]);
+      }
+      await page.reload();
+      await settled(page);
+      await page.evaluate(() => window.pawnsConsole.holdBlinkVisible(true));
+    }
+    await pressKeys(page, step.keys);
+    const state = await settled(page);
+    assert.equal(state.ended, step.ended, label);
+    await checkPicture(page, resumeFolder, step, label);
+    // The page keeps the very snapshot the window keeps.
+    const kept = step.snapshot ? fs.readFileSync(path.join(resumeFolder, step.snapshot)).toString('base64') : null;
+    assert.equal(snapshotDifference(await stored(page, STORE_GAME), kept), '', label);
+
+    if (kept && !secondTabSeen) {
+      secondTabSeen = true;
+      const second = await openPage(context, 'virtual');
+      const title = await settled(second.page);
+      assert.match(title.keeping, /another tab plays the game/);
+      await checkPicture(second.page, resumeFolder, expected.steps[0], 'the second tab\'s title');
+      await second.page.close();
+      assert.deepEqual(second.errors, []);
+      assert.equal(snapshotDifference(await stored(page, STORE_GAME), kept), '',
+        'the first tab\'s snapshot is untouched');
+    }
+  }
+  assert.ok(secondTabSeen);
+}
+
 test('a game reloaded in the middle is offered, resumed with R, thrown away with N, refused when damaged',
   async () => {
     const expected = expectedSteps(resumeFolder);
     const { page, context, errors } = await newPage();
-    let secondTabSeen = false;
-    for (const [n, step] of expected.steps.entries()) {
-      const label = `step ${n} (${step.reload ? 'reload ' + step.reload : step.prompt}) after ${JSON.stringify(step.keys)}`;
-      if (step.reload) {
-        if (step.reload === 'cut') {
-          await page.evaluate(([key, bytes]) => {
-            localStorage.setItem(key, btoa(atob(localStorage.getItem(key)).slice(0, bytes)));
-          }, [STORE_GAME, CUT_BYTES]);
-        }
-        await page.reload();
-        await settled(page);
-        await page.evaluate(() => window.pawnsConsole.holdBlinkVisible(true));
-      }
-      await pressKeys(page, step.keys);
-      const state = await settled(page);
-      assert.equal(state.ended, step.ended, label);
-      await checkPicture(page, resumeFolder, step, label);
-      // The page keeps the very snapshot the window keeps.
-      const kept = step.snapshot ? fs.readFileSync(path.join(resumeFolder, step.snapshot)).toString('base64') : null;
-      assert.equal(snapshotDifference(await stored(page, STORE_GAME), kept), '', label);
-
-      if (kept && !secondTabSeen) {
-        // A second tab meanwhile keeps nothing, offers nothing and says so.
-        secondTabSeen = true;
-        const second = await openPage(context, 'virtual');
-        const title = await settled(second.page);
-        assert.match(title.keeping, /another tab plays the game/);
-        await checkPicture(second.page, resumeFolder, expected.steps[0], 'the second tab\'s title');
-        await second.page.close();
-        assert.deepEqual(second.errors, []);
-        assert.equal(snapshotDifference(await stored(page, STORE_GAME), kept), '',
-          'the first tab\'s snapshot is untouched');
-      }
-    }
-    assert.ok(secondTabSeen);
+    await playResumeSteps(page, context, expected.steps);
     // The snapshot cut short is kept aside for a bug report.
     const cut = expected.steps.findIndex((step) => step.reload === 'cut');
     const whole = fs.readFileSync(path.join(resumeFolder, expected.steps[cut - 1].snapshot));
     assert.equal(snapshotDifference(await stored(page, 'pawns-parade/game.snapshot.damaged-1'),
       whole.subarray(0, CUT_BYTES).toString('base64')), '');
+    assert.equal((await settled(page)).keeping, '');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+test('without Web Locks the tabs ask one another: the first keeps its game across a reload, a second none',
+  async () => {
+    const steps = expectedSteps(resumeFolder).steps;
+    const { page, context, errors } = await newPage(undefined, 'virtual', () => {
+      delete Navigator.prototype.locks;
+    });
+    assert.equal(await page.evaluate(() => 'locks' in navigator), false);
+    // Up to R at the offer after the first reload.
+    await playResumeSteps(page, context, steps.slice(0, steps.findIndex((step) => step.reload) + 1));
     assert.equal((await settled(page)).keeping, '');
     assert.deepEqual(errors, []);
     await context.close();

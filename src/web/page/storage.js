@@ -1,6 +1,7 @@
 // What the page keeps in the browser's storage: SPEED.DAT, so the dice
 // speed survives a reload, the speaker's volume and mute, and the snapshot
 // of a game in progress, so a closed tab loses no game.
+import { claimGame } from './claim.js';
 
 // The game keeps SPEED.DAT in its config folder; in the module HOME is
 // /home/web_user.
@@ -10,9 +11,6 @@ const STORE_SPEED = 'pawns-parade/SPEED.DAT';
 const STORE_SOUND = 'pawns-parade/sound';
 const STORE_FOLDER = 'pawns-parade/';
 const STORE_GAME = STORE_FOLDER + 'game.snapshot';
-const GAME_LOCK = 'pawns-parade/game';
-// A reload may come before the page it replaces has given the lock back.
-const LOCK_WAIT_MS = 1000;
 
 function storage() {
   try {
@@ -95,7 +93,7 @@ function storedBytes(text) {
 }
 
 // The snapshot of the game in progress, in the snapshot file's own format.
-// Only the tab that holds the lock keeps one, so a second tab never
+// Only the tab that claims the game keeps one, so a second tab never
 // overwrites the first one's.
 export class SavedGame {
   constructor(say) {
@@ -104,21 +102,14 @@ export class SavedGame {
     this.failure = null;
   }
 
-  // Takes the lock for as long as the page lives.
-  async claim() {
-    if (!storage()) return this.keepNone('the browser\'s storage is switched off');
-    if (!navigator.locks) return this.keepNone('this browser cannot tell whether another tab plays');
-    const controller = new AbortController();
-    const timer = setTimeout(() => controller.abort(), LOCK_WAIT_MS);
-    this.keeps = await new Promise((resolve) => {
-      navigator.locks.request(GAME_LOCK, { signal: controller.signal }, () => {
-        clearTimeout(timer);
-        resolve(true);
-        return new Promise(() => {});
-      }).catch(() => resolve(false));
+  // Resolves to whether this tab keeps the game; another tab found later
+  // takes it from this one.
+  claim() {
+    if (!storage()) return Promise.resolve(this.keepNone('the browser\'s storage is switched off'));
+    return claimGame((keeps, why) => {
+      this.keeps = keeps;
+      if (why) this.keepNone(why);
     });
-    if (!this.keeps) this.keepNone('another tab plays the game and keeps its snapshot');
-    return this.keeps;
   }
 
   keepNone(why) {
