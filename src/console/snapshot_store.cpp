@@ -1,13 +1,11 @@
 #include "console/snapshot_store.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "runtime/file_io.h"
@@ -21,27 +19,8 @@ constexpr const char* kTemporaryName = "game.snapshot.tmp";
 // every text at its full length come to some 128 kB.
 constexpr std::size_t kLargestSnapshotBytes = 1 << 20;
 
-std::string homeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return home;
-  const passwd* entry = getpwuid(getuid());
-  return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
-}
-
 std::string systemError(const std::string& what) {
   return what + ": " + std::strerror(errno);
-}
-
-// Each missing folder of `path` made private to the user.
-bool makeFolders(const std::string& path, std::string* why) {
-  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
-    const std::string part = path.substr(0, end);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      *why = systemError("cannot make " + part);
-      return false;
-    }
-    if (end == std::string::npos) return true;
-  }
 }
 
 enum class ReadResult { Read, Missing, Failed, NoFile, TooLarge };
@@ -78,10 +57,7 @@ ReadResult readSnapshotFile(const std::string& path, std::string& bytes) {
 }  // namespace
 
 std::string snapshotFolder() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') return std::string(state) + "/pawns-parade";
-  const std::string home = homeFolder();
-  return home.empty() ? "" : home + "/.local/state/pawns-parade";
+  return userFolder("XDG_STATE_HOME", ".local/state");
 }
 
 SnapshotStore::SnapshotStore(std::string folder) : folder_(std::move(folder)) {}
@@ -99,7 +75,11 @@ bool SnapshotStore::lock(std::string* why) {
     *why = "there is no home folder";
     return false;
   }
-  if (!makeFolders(folder_, why)) return false;
+  std::string part;
+  if (!makePrivateFolders(folder_, &part)) {
+    *why = systemError("cannot make " + part);
+    return false;
+  }
   const std::string lock_path = folder_ + "/" + kLockName;
   const int fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {

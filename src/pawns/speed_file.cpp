@@ -1,17 +1,15 @@
 #include "pawns/speed_file.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "runtime/file_io.h"
 #include "runtime/runtime.h"
 
 namespace pp {
@@ -21,7 +19,6 @@ constexpr long kMostWaitPasses = 32767;
 // How much of a damaged file the report quotes, and of one item in it.
 constexpr std::size_t kQuotedBytes = 40;
 constexpr std::size_t kQuotedItem = 20;
-constexpr const char* kConfigFolderName = "pawns-parade";
 
 std::string absolute(const std::string& path) {
   std::error_code error;
@@ -38,39 +35,25 @@ bool existsHere(std::string_view name) {
   return ::lstat(std::string(name).c_str(), &status) == 0;
 }
 
-std::string homeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return home;
-  const passwd* entry = ::getpwuid(::getuid());
-  if (entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') return entry->pw_dir;
-  return {};
-}
-
 std::string configFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') return std::string(config) + "/" + kConfigFolderName;
-  const std::string home = homeFolder();
-  if (home.empty()) {
+  const std::string folder = userFolder("XDG_CONFIG_HOME", ".config");
+  if (folder.empty()) {
     stopWithError(std::string(kSpeedFileName) +
                   " is not in the folder the game was started from, and there is no home "
                   "folder to keep it in.\nSet HOME (or XDG_CONFIG_HOME), or start the game from "
                   "a folder that holds a SPEED.DAT.");
   }
-  return home + "/.config/" + kConfigFolderName;
+  return folder;
 }
 
 // The folders above the file, each new one private to the user.
 void makeFoldersFor(const std::string& path) {
-  const std::string folder = path.substr(0, path.rfind('/'));
-  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-    const std::string part = folder.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      stopWithError(fileTitle(path) + " cannot be created: the folder " + part +
-                    " cannot be made: " + std::strerror(errno) +
-                    ".\nThe dice speed is kept in this folder; make its parent writable, or set "
-                    "XDG_CONFIG_HOME to a folder of your own.");
-    }
-    if (slash == std::string::npos) return;
+  std::string part;
+  if (!makePrivateFolders(path.substr(0, path.rfind('/')), &part)) {
+    stopWithError(fileTitle(path) + " cannot be created: the folder " + part +
+                  " cannot be made: " + std::strerror(errno) +
+                  ".\nThe dice speed is kept in this folder; make its parent writable, or set "
+                  "XDG_CONFIG_HOME to a folder of your own.");
   }
 }
 
