@@ -36,7 +36,7 @@ bool existsHere(std::string_view name) {
 }
 
 std::string configFolder() {
-  const std::string folder = userFolder("XDG_CONFIG_HOME", ".config");
+  std::string folder = userFolder("XDG_CONFIG_HOME", ".config");
   if (folder.empty()) {
     stopWithError(std::string(kSpeedFileName) +
                   " is not in the folder the game was started from, and there is no home "
