@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,36 +121,37 @@ inline ThreadUse usedBetween(const ProcessUse& before, const ProcessUse& after) 
 class XServer {
  public:
   explicit XServer(ScreenSize size) {
-    for (number_ = 90; number_ < 400; ++number_) {
-      struct stat ignored {};
-      const std::string lock = "/tmp/.X" + std::to_string(number_) + "-lock";
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
-      if (stat(lock.c_str(), &ignored) != 0 && stat(socket.c_str(), &ignored) != 0) break;
-    }
-    name_ = ":" + std::to_string(number_);
     const std::string screen =
         std::to_string(size.width) + "x" + std::to_string(size.height) + "x24";
+    // The server picks a free display itself and writes its number to the
+    // pipe, so servers started at once never share one.
+    int number_pipe[2];
+    if (pipe(number_pipe) != 0) throw std::runtime_error("no pipe for Xvfb's display number");
     pid_ = fork();
     if (pid_ == 0) {
+      close(number_pipe[0]);
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, STDOUT_FILENO);
       dup2(null, STDERR_FILENO);
-      execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
+      const std::string fd = std::to_string(number_pipe[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
       _exit(127);
     }
-    for (int tries = 0; tries < 100 && display_ == nullptr; ++tries) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      display_ = XOpenDisplay(name_.c_str());
+    close(number_pipe[1]);
+    name_ = ":" + readDisplayNumber(number_pipe[0]);
+    close(number_pipe[0]);
+    if (name_ != ":") display_ = XOpenDisplay(name_.c_str());
+    if (display_ == nullptr) {
+      stopServer();
+      throw std::runtime_error("Xvfb did not start" + (name_ == ":" ? "" : " on " + name_));
     }
-    if (display_ == nullptr) throw std::runtime_error("Xvfb did not start on " + name_);
     // The game's window may go at any time; an X error then is no failure.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   }
   ~XServer() {
     if (display_ != nullptr) XCloseDisplay(display_);
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    stopServer();
   }
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -161,7 +161,20 @@ class XServer {
   Display* display() const { return display_; }
 
  private:
-  int number_ = 90;
+  void stopServer() {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+
+  // The digits up to the newline, or nothing when the server ends first.
+  static std::string readDisplayNumber(int fd) {
+    std::string number;
+    char c = 0;
+    pollfd ready{fd, POLLIN, 0};
+    while (poll(&ready, 1, 5000) == 1 && read(fd, &c, 1) == 1 && c != '\n') number += c;
+    return number;
+  }
+
   std::string name_;
   pid_t pid_ = -1;
   Display* display_ = nullptr;

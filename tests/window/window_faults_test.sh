@@ -11,6 +11,7 @@ export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/run"
 # Under the sanitizers: their summary of known leaks is no output of the game.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 mkdir -m 700 "$work/run"
+. "$(dirname "$0")/virtual_display.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -65,14 +66,11 @@ no_window "no display set" "no display is set (DISPLAY and WAYLAND_DISPLAY are e
 no_window "a display that refuses" "the X display :$unused refused the connection" DISPLAY=":$unused"
 no_window "a driver without a window" "SDL_VIDEODRIVER is set to \"offscreen\"" SDL_VIDEODRIVER=offscreen
 
-n=$(free_display)
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xserver=$!
-for _ in $(seq 50); do DISPLAY=":$n" xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-start_game DISPLAY=":$n"
-win=$(DISPLAY=":$n" timeout 60 xdotool search --sync --name '^PAWNS-PARADE$' | head -n 1) || fail "no window"
+startVirtualDisplay "$work/xvfb.log"
+start_game DISPLAY="$DISPLAY"
+win=$(timeout 60 xdotool search --sync --name '^PAWNS-PARADE$' | head -n 1) || fail "no window"
 sleep 0.5
-DISPLAY=":$n" xdotool windowclose "$win"
+xdotool windowclose "$win"
 wait_for_end "window destroyed from outside"
 [ "$status" -eq 0 ] || fail "window destroyed from outside: exit status $status: $(cat "$work/out")"
 [ "$(cat "$work/out")" = "pawns: the window was closed from outside; the game ends." ] ||

@@ -18,14 +18,10 @@ fail() {
   exit 1
 }
 
-for n in $(seq 90 190); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-done
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >xvfb.log 2>&1 &
-xserver=$!
-export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
+. "$root/tests/window/virtual_display.sh"
+startVirtualDisplay xvfb.log
+export SDL_AUDIODRIVER=dummy
 snapshot="$XDG_STATE_HOME/pawns-parade/game.snapshot"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 startGame() {
   "$root/scripts/play" --scale=1 >>game.log 2>&1 &
