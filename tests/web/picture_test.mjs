@@ -176,8 +176,8 @@ test('a game from the title to the end screen shows the test console\'s pictures
   assert.equal(end.notice, 'The game has ended.');
   assert.ok(await page.isVisible('#play-again'));
   // The dice speed chosen in the menu is kept in the browser's storage.
-  assert.equal(await page.evaluate((key) => localStorage.getItem(key), STORE_SPEED), expected.speed_file);
-  assert.equal(await stored(page, STORE_GAME) === null, true, 'a game left through the end screen keeps nothing');
+  assert.equal(await stored(page, STORE_SPEED), expected.speed_file);
+  assert.equal(await stored(page, STORE_GAME), null, 'a game left through the end screen keeps nothing');
 
   // Play again: a fresh chain from the title.
   await page.click('#play-again');
@@ -192,7 +192,7 @@ test('a game from the title to the end screen shows the test console\'s pictures
   await pressKeys(page, [' ', 's', ' ']);
   const menu = await settled(page);
   assert.ok(menu.waiting);
-  assert.equal(await page.evaluate((key) => localStorage.getItem(key), STORE_SPEED), expected.speed_file);
+  assert.equal(await stored(page, STORE_SPEED), expected.speed_file);
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -214,7 +214,7 @@ test('a damaged SPEED.DAT in the storage gives the native report, on the page', 
   assert.match(end.noticeReport, /is damaged/);
   assert.ok(await page.isVisible('#forget-speed'));
   // The stored file is left as it was until the player deletes it.
-  assert.equal(await page.evaluate((key) => localStorage.getItem(key), STORE_SPEED), '4x0,600');
+  assert.equal(await stored(page, STORE_SPEED), '4x0,600');
   await page.click('#forget-speed');
   const fresh = await settled(page);
   assert.ok(fresh.waiting);
@@ -274,7 +274,7 @@ test('a game reloaded in the middle is offered, resumed with R, thrown away with
     // The snapshot cut short is kept aside for a bug report.
     const cut = expected.steps.findIndex((step) => step.reload === 'cut');
     const whole = fs.readFileSync(path.join(resumeFolder, expected.steps[cut - 1].snapshot));
-    assert.equal(snapshotDifference(await stored(page, 'pawns-parade/game.snapshot.damaged-1'),
+    assert.equal(snapshotDifference(await stored(page, STORE_GAME + '.damaged-1'),
       whole.subarray(0, CUT_BYTES).toString('base64')), '');
     assert.equal((await settled(page)).keeping, '');
     assert.deepEqual(errors, []);
