@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/test_console.h"
+#include "testing/test_console.h"
 #include "pawns/player_setup.h"
 #include "pawns/settings.h"
 #include "runtime/program.h"

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "console/test_console.h"
+#include "testing/test_console.h"
 #include "pawns/settings.h"
 #include "pawns/speed_file.h"
 #include "runtime/program.h"

@@ -4,7 +4,7 @@
 
 #include <bit>
 
-#include "console/test_console.h"
+#include "testing/test_console.h"
 
 namespace pp {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cells.h"
-#include "console/test_console.h"
+#include "testing/test_console.h"
 #include "runtime/program.h"
 #include "runtime/runtime.h"
 

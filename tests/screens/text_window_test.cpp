@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cells.h"
-#include "console/test_console.h"
+#include "testing/test_console.h"
 #include "runtime/runtime.h"
 
 namespace pp {
