@@ -1,3 +1,4 @@
+// Reading from a player's name whether the computer plays that seat.
 #include "computer/seat.h"
 
 #include "shared/text.h"

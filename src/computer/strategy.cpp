@@ -1,3 +1,4 @@
+// The computer player's choice of piece: the strong one looks ahead, the easy one sometimes takes any piece.
 #include "computer/strategy.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Taking the state folder's lock and starting the keeper and the watch, or saying why not.
 #include "keeping/game_keeping.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The keeper's copy at each program start and its writer thread.
 #include "keeping/keeper.h"
 
 #include <sys/resource.h>

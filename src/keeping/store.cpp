@@ -1,3 +1,4 @@
+// The snapshot file in the state folder: its lock, atomic writes and reads.
 #include "keeping/store.h"
 
 #include <fcntl.h>

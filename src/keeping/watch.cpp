@@ -1,3 +1,4 @@
+// Holding each program at its start while the keeper copies the segment.
 #include "keeping/watch.h"
 
 namespace pp {

@@ -1,3 +1,4 @@
+// Drawing the board screen of the main program.
 #include "pawns/board.h"
 
 #include <array>

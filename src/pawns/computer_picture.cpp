@@ -1,3 +1,4 @@
+// Drawing the personal computer of the title and end screens.
 #include "pawns/computer_picture.h"
 
 #include <string>

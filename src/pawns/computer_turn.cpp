@@ -1,3 +1,4 @@
+// The keys a computer player presses at each prompt of its turn.
 #include "pawns/computer_turn.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The two dice: shaking, rolling and their faces in the dice box.
 #include "pawns/dice.h"
 
 #include <array>

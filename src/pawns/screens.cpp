@@ -1,3 +1,4 @@
+// The text-mode screens: title, sharing, information and end.
 #include "pawns/screens.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Changing the dice-shake speed and switching the sound on or off.
 #include "pawns/settings.h"
 
 #include <array>

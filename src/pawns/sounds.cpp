@@ -1,3 +1,4 @@
+// The tones of the capture, dice-shake and dice-roll effects.
 #include "pawns/sounds.h"
 
 #include "runtime/runtime.h"

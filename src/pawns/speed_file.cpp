@@ -1,3 +1,4 @@
+// Reading and writing SPEED.DAT in the folder the game uses.
 #include "pawns/speed_file.h"
 
 #include <sys/stat.h>

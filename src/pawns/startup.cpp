@@ -1,3 +1,4 @@
+// The main program's start: the speed file, the title screens and the turns until a hand-over.
 #include "pawns/startup.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// One turn of the main program: the turn box, the dice and the piece choice.
 #include "pawns/turn.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Recognising 8 x 8 glyphs in the graphics picture to read text back.
 #include "testing/glyph_reader.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The test console: a fresh segment in virtual time, queued keys, and what was seen and heard.
 #include "testing/test_console.h"
 
 #include <fcntl.h>
@@ -12,9 +13,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "testing/glyph_reader.h"
 #include "keeping/keeper.h"
 #include "runtime/program.h"
+#include "testing/glyph_reader.h"
 
 namespace pp {
 namespace {

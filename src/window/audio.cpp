@@ -1,3 +1,4 @@
+// The SDL audio device of the window's speaker, open only while tones sound.
 #include "window/audio.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// Starting the chain's first program, reading how it ended, and stopping it.
 #include "window/chain.h"
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// The console host's start: options, segment, the first program and the window.
 #include "window/console_start.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The window's application id and icon for the desktop.
 #include "window/desktop_identity.h"
 
 #include <png.h>

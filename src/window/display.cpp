@@ -1,3 +1,4 @@
+// Choosing SDL's video driver and explaining why no window opened.
 #include "window/display.h"
 
 #include <SDL.h>

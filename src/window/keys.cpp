@@ -1,3 +1,4 @@
+// SDL key and text events to the programs' keys, and the keys the window keeps.
 #include "window/keys.h"
 
 #include <array>

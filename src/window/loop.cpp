@@ -1,3 +1,4 @@
+// The console host's event loop and the parts it routes events to.
 #include "window/loop.h"
 
 #include <SDL.h>
@@ -9,19 +10,19 @@
 #include <stdexcept>
 #include <string>
 
-#include "window/desktop_identity.h"
+#include "console/render.h"
+#include "console/resume_offer.h"
 #include "keeping/game_keeping.h"
 #include "window/audio.h"
 #include "window/chain.h"
+#include "window/desktop_identity.h"
 #include "window/display.h"
 #include "window/keys.h"
 #include "window/notice.h"
-#include "window/window.h"
 #include "window/picture_changes.h"
 #include "window/png_writer.h"
 #include "window/program_watch.h"
-#include "console/render.h"
-#include "console/resume_offer.h"
+#include "window/window.h"
 
 namespace pp {
 namespace {

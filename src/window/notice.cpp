@@ -1,3 +1,4 @@
+// Drawing the window's short notices over the finished picture.
 #include "window/notice.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Reading the window's command-line options.
 #include "window/options.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The regions where two pictures of one size differ.
 #include "window/picture_changes.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Scaling the native picture into the window's pixels, one region at a time.
 #include "window/picture_scaler.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Writing pictures as PNG files: screenshots and 4:3 pictures for documents.
 #include "window/png_writer.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Waking the host's loop when the program waits for a key or ends.
 #include "window/program_watch.h"
 
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// Turning a futex word of the segment into SDL events for the host's loop.
 #include "window/signal_events.h"
 
 #include "runtime/segment.h"

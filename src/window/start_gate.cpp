@@ -1,3 +1,4 @@
+// The gate the first program waits at until the host has its window.
 #include "window/start_gate.h"
 
 #include <fcntl.h>

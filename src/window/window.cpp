@@ -1,3 +1,4 @@
+// The SDL window: the letterboxed picture, drawing only what changed.
 #include "window/window.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// The sound effects' tones, their timing and the sound switched off.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Which seats the computer plays, read from the names.
 #include "computer/seat.h"
 
 #include <gtest/gtest.h>

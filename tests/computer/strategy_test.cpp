@@ -1,3 +1,4 @@
+// The computer player's choices against the move program's rules.
 #include "computer/strategy.h"
 
 #include <gtest/gtest.h>

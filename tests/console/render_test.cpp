@@ -1,3 +1,4 @@
+// Video memory to picture: palette, font, blink and cursor.
 #include "console/render.h"
 
 #include <gtest/gtest.h>

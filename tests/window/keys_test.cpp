@@ -1,8 +1,9 @@
+// SDL keys and text to the programs' keys, and the keys the window keeps.
+#include "window/keys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "window/keys.h"
 
 namespace pp {
 namespace {

@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
-
+// The window's notice: how long it shows and how it is drawn.
 #include "window/notice.h"
+
+#include <gtest/gtest.h>
 
 namespace pp {
 namespace {

@@ -1,9 +1,10 @@
+// The window's options: accepted, refused, help and the window's size.
+#include "window/options.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
-
-#include "window/options.h"
 
 namespace pp {
 namespace {

@@ -1,10 +1,11 @@
+// The PNG writer: read-back, fresh file names and the 4:3 picture.
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <filesystem>
 
-#include "window/png_writer.h"
 #include "support/temp_folder.h"
+#include "window/png_writer.h"
 
 namespace pp {
 namespace {
