@@ -1,4 +1,4 @@
-// The computer player's choice of piece: the strong one looks ahead, the easy one sometimes takes any piece.
+// Which piece the computer moves: the strong player looks ahead, the easy one now and then any.
 #include "computer/strategy.h"
 
 #include <algorithm>
