@@ -48,7 +48,7 @@ void waitForShake(computer::Strength seat) {
 void shakeNewDice() {
   // Removes the dice of the previous shake.
   fillBox(377, 90, 455, 108, 0);
-  const DiceRoll roll = shakeDice(diceSpeed().speed_a_passes, diceSpeed().speed_b_passes);
+  const DiceRoll roll = shakeDice(diceSpeed().first_wait_passes, diceSpeed().second_wait_passes);
   record().diceValue = static_cast<std::int16_t>(roll.first + roll.second);
 }
 
