@@ -74,16 +74,16 @@ int choose(Kind kind, const Board& board, int player, int count, int dice, std::
     case Kind::easy: {
       const computer::Turn turn{board, player, count, dice};
       const double chance = std::uniform_real_distribution<double>(0, 1)(random);
-      const auto strength =
-          kind == Kind::strong ? computer::Strength::strong : computer::Strength::easy;
-      if (!timing) return computer::choosePiece(turn, strength, chance);
+      const auto seat =
+          kind == Kind::strong ? computer::Seat::Computer : computer::Seat::EasyComputer;
+      if (!timing) return computer::choosePiece(turn, seat, chance);
       // The fastest of three runs of the same decision: the time the choice
       // costs, not that of the system taking the processor away meanwhile.
       int letter = computer::kPass;
       double fastest = 1e30;
       for (int run = 0; run < 3; ++run) {
         const auto begin = std::chrono::steady_clock::now();
-        letter = computer::choosePiece(turn, strength, chance);
+        letter = computer::choosePiece(turn, seat, chance);
         const auto end = std::chrono::steady_clock::now();
         fastest = std::min(fastest, std::chrono::duration<double, std::micro>(end - begin).count());
       }

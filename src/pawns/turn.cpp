@@ -39,9 +39,9 @@ void showTurnBox(int player_colour, int text_colour) {
   printAt(23, 6, player_colour, "ESC TO QUIT");
 }
 
-void waitForShake(computer::Strength seat) {
+void waitForShake(computer::Seat seat) {
   const bool escape =
-      seat == computer::Strength::person ? waitKey() == "\x1b" : escapeAtComputerTurnBox();
+      seat == computer::Seat::Person ? waitKey() == "\x1b" : escapeAtComputerTurnBox();
   if (escape) showEndScreen();
 }
 
@@ -52,13 +52,13 @@ void shakeNewDice() {
   record().diceValue = static_cast<std::int16_t>(roll.first + roll.second);
 }
 
-void showNoMove(computer::Strength seat) {
+void showNoMove(computer::Seat seat) {
   printAt(15, 3, 4, "   YOU CAN NOT   ");
   printAt(17, 3, 4, "   MAKE A MOVE   ");
   printAt(20, 3, 7, " PRESS SPACE BAR ");
   printAt(22, 3, 7, "   TO CONTINUE   ");
   errorTone();
-  if (seat != computer::Strength::person) pressKeyForComputer();
+  if (seat != computer::Seat::Person) pressKeyForComputer();
   waitKey();
   clearPanel();
 }
@@ -111,7 +111,7 @@ TurnOutcome playTurn() {
   // Also ends a rotation that a damaged record left beyond the player count.
   if (game.turnIndex >= game.playerCount) game.turnIndex = 0;
 
-  const computer::Strength seat = currentSeat();
+  const computer::Seat seat = currentSeat();
   waitForShake(seat);
   clearPanel();
   shakeNewDice();
@@ -121,7 +121,7 @@ TurnOutcome playTurn() {
   }
   showPieceChoice(game.diceValue, player_colour, text_colour);
   showChoicePrompt(player_colour, text_colour);
-  if (seat != computer::Strength::person) typeComputerChoice(seat);
+  if (seat != computer::Seat::Person) typeComputerChoice(seat);
   return askPieceChoice(player_colour);
 }
 
