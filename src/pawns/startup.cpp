@@ -45,7 +45,7 @@ void showTitleScreens() {
 // Turns follow one another until a piece is chosen; then its player's move
 // program takes over.
 [[noreturn]] void playTurns() {
-  while (playTurn() == TurnOutcome::noHandOver) {
+  while (playTurn() == TurnOutcome::NoHandOver) {
   }
   GameRecord& game = record();
   game.returnFlag = 0;

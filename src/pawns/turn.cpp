@@ -82,11 +82,11 @@ TurnOutcome askPieceChoice(int player_colour) {
     choice.assign(upperCased(choice.str()));
     if (isPieceLetter(choice)) {
       clearPanel();
-      return TurnOutcome::pieceChosen;
+      return TurnOutcome::PieceChosen;
     }
     if (choice == "P") {
       clearPanel();
-      return TurnOutcome::noHandOver;
+      return TurnOutcome::NoHandOver;
     }
     errorTone();
     printAt(kAnswerRow, kAnswerColumn, player_colour, "    ");
@@ -117,7 +117,7 @@ TurnOutcome playTurn() {
   shakeNewDice();
   if (!checkMoveAvailable()) {
     showNoMove(seat);
-    return TurnOutcome::noHandOver;
+    return TurnOutcome::NoHandOver;
   }
   showPieceChoice(game.diceValue, player_colour, text_colour);
   showChoicePrompt(player_colour, text_colour);
