@@ -1,3 +1,4 @@
+// The user's folders of the game, making them private, and whole, safe file writes.
 #include "runtime/file_io.h"
 
 #include <fcntl.h>
