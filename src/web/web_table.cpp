@@ -103,7 +103,7 @@ EMSCRIPTEN_KEEPALIVE const char* pp_web_table_seat_name(int seat) {
 EMSCRIPTEN_KEEPALIVE int pp_web_table_seat_is_computer(int seat) {
   const Segment& s = *instanceSegment();
   if (seat < 1 || seat > seatCount(s)) return 0;
-  return computer::strengthOf(s.game.playerName[seat - 1].view()) != computer::Strength::person;
+  return computer::seatOf(s.game.playerName[seat - 1].view()) != computer::Seat::Person;
 }
 
 // The program that runs, for a guest's touch keys.

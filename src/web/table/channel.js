@@ -5,6 +5,11 @@ import { subjectOf } from './link.js';
 import { decodeMessage, encodeMessage, SESSION_BYTES } from './messages.js';
 import { Opener, Sealer } from './seal.js';
 
+// Milliseconds on the machine's clock, comparable between its pages.
+export function epochMs() {
+  return performance.timeOrigin + performance.now();
+}
+
 export const NO_PEER = new Uint8Array(SESSION_BYTES);
 
 export class Channel {
@@ -18,6 +23,7 @@ export class Channel {
     this.incoming = Promise.resolve();
     this.dropped = { malformed: 0, unauthentic: 0, replayed: 0, unseated: 0, stale: 0 };
     this.sent = { messages: 0, bytes: 0 };
+    this.received = { messages: 0, bytes: 0 };
     this.log = null;  // [{ at_ms, stream, bytes }] when a benchmark records
   }
 
@@ -31,7 +37,7 @@ export class Channel {
       this.relay.publish(subject, sealed);
       this.sent.messages += 1;
       this.sent.bytes += sealed.length;
-      if (this.log) this.log.push({ at_ms: performance.timeOrigin + performance.now(), stream: stream.split('.')[0], bytes: sealed.length });
+      if (this.log) this.log.push({ at_ms: epochMs(), stream: stream.split('.')[0], bytes: sealed.length });
     }).catch((error) => console.warn('pawns: a table message was not sent: ' + error));
     return this.outgoing;
   }
@@ -46,6 +52,8 @@ export class Channel {
   }
 
   async receive(subject, data, read) {
+    this.received.messages += 1;
+    this.received.bytes += data.length;
     const opened = await this.opener.open(subject, data);
     if (opened.dropped) {
       this.drop(opened.dropped);

@@ -2,8 +2,9 @@
 // written into its own segment so the page's renderer draws the host's
 // pixels, plays the host's tones on its own speaker, and sends its keys to
 // the host, again until the host says they arrived.
-import { bytesOfHex, KIND, NOTICE } from './messages.js';
+import { bytesOfHex, KIND, NOTICE, SEAT } from './messages.js';
 import { applyFrame, layoutOf } from './screen.js';
+import { epochMs } from './channel.js';
 
 const JOIN_AGAIN_MS = 2000;
 const PING_MS = 3000;
@@ -40,7 +41,7 @@ export class TableGuest {
     this.seat = memory.seat;
     this.guestNumber = 0;
     this.connected = true;
-    this.appliedAt = [];     // for the benchmark: [{ frame, at_ms }]
+    this.trace = null;       // a benchmark's: { keys: [], shown: [] }
   }
 
   start() {
@@ -72,6 +73,7 @@ export class TableGuest {
       return true;
     }
     const entry = { number: ++this.keyNumber, key, sentAt: performance.now() };
+    if (this.trace) this.trace.keys.push({ at_ms: epochMs(), number: entry.number });
     this.unanswered.push(entry);
     this.toHost(KIND.key, { number: entry.number, key });
     return true;
@@ -162,8 +164,8 @@ export class TableGuest {
     this.state = frame.state || this.state;
     this.queueTones(m, frame);
     this.page.requestFrame();
-    this.appliedAt.push({ frame: frame.number, at_ms: performance.timeOrigin + performance.now() });
-    if (this.appliedAt.length > 10000) this.appliedAt.splice(0, 5000);
+    // After the page's own frame callback: the picture is drawn.
+    if (this.trace) requestAnimationFrame(() => this.trace.shown.push({ frame: frame.number, at_ms: epochMs() }));
   }
 
   askWhole() {
@@ -187,8 +189,9 @@ export class TableGuest {
   }
 
   seats(state) {
-    const mine = this.seat && state.seats[this.seat - 1] && state.seats[this.seat - 1].guest === this.guestNumber ? this.seat : 0;
-    if (mine !== this.seat && state.seats.length) this.remember(mine);
+    // Before the setup ends no seat is listed: the one remembered stays.
+    const mine = state.seats.findIndex((seat) => seat.kind === SEAT.guest && seat.guest === this.guestNumber) + 1;
+    if (state.seats.length && mine !== this.seat) this.remember(mine);
     this.panel.showSeats(state, this.guestNumber, (seat) => this.toHost(KIND.take, { seat }));
   }
 
@@ -243,6 +246,7 @@ export class TableGuest {
       guest: this.guestNumber,
       dropped: { ...this.channel.dropped },
       sent: { ...this.channel.sent },
+      received: { ...this.channel.received },
       unanswered: this.unanswered.length,
       status: this.panel.status(),
     };

@@ -4,6 +4,7 @@
 // it is.
 import { bytesOfHex, KIND, NOTICE, SEAT } from './messages.js';
 import { ScreenSender, layoutOf } from './screen.js';
+import { epochMs } from './channel.js';
 
 const FRAME_MS = 60;
 const HELLO_MS = 2000;
@@ -32,6 +33,8 @@ export class TableHost {
     this.frameTimer = 0;
     this.seatsShown = '';
     this.lastHelloAt = -Infinity;
+    this.delivered = 0;
+    this.trace = null;  // a benchmark's: { delivered: [], shown: [] }
   }
 
   start() {
@@ -100,6 +103,8 @@ export class TableHost {
         continue;
       }
       this.game.pushToGame(key);
+      this.delivered += 1;
+      if (this.trace) this.trace.delivered.push({ at_ms: epochMs(), frame: this.sender.number });
     }
   }
 
@@ -116,6 +121,7 @@ export class TableHost {
     this.lastFrameAt = performance.now();
     const frame = this.sender.next(m, this.layout, this.nowUs(), this.stateOf(m));
     if (frame) this.channel.send('h', KIND.frame, frame);
+    if (frame && this.trace) requestAnimationFrame(() => this.trace.shown.push({ frame: frame.number, at_ms: epochMs() }));
     this.showSeats();
   }
 
@@ -291,12 +297,21 @@ export class TableHost {
 
   // What tests and the benchmark read.
   report() {
+    const m = this.module();
+    const segment = m ? new DataView(m.HEAPU8.buffer, m._pp_web_segment()) : null;
     return {
       session: this.channel.session,
       turn: this.turn(),
       frame: this.sender.number,
+      framePending: this.frameTimer !== 0,
+      keysPending: this.pending.length,
+      delivered: this.delivered,
+      program: m ? m.UTF8ToString(m._pp_web_table_program()) : '',
+      lineInput: segment ? segment.getUint8(this.layout.cursorShown) !== 0 : false,
+      winnerCode: segment ? segment.getInt16(this.layout.record + 8, true) : 0,
       dropped: { ...this.channel.dropped },
       sent: { ...this.channel.sent },
+      received: { ...this.channel.received },
       guests: this.devices.size,
       seats: this.seats().seats.map((s) => ({ kind: s.kind, guest: s.guest, name: s.text })),
     };

@@ -14,30 +14,31 @@ const RELAY_PORT = 8016;
 
 // ?relay=ws://a,ws://b names the relay's servers; else the site's
 // relay.json; else the page's own host name at the relay's port.
+// Servers named in the address are tried in their order.
 async function relayServers() {
   const named = new URLSearchParams(location.search).get('relay');
   if (named) {
     const servers = named.split(',').filter((s) => /^wss?:\/\/[^\s/]+\/?$/.test(s));
-    if (servers.length) return servers;
+    if (servers.length) return { servers, inOrder: true };
   }
   try {
     const response = await fetch(new URL('../relay.json', import.meta.url));
     if (response.ok) {
       const { servers } = await response.json();
-      if (Array.isArray(servers) && servers.length && servers.every((s) => typeof s === 'string')) return servers;
+      if (Array.isArray(servers) && servers.length && servers.every((s) => typeof s === 'string')) return { servers, inOrder: false };
     }
   } catch (error) {
     // No relay.json: the default below.
   }
   const scheme = location.protocol === 'https:' ? 'wss://' : 'ws://';
-  return [scheme + location.hostname + ':' + RELAY_PORT];
+  return { servers: [scheme + location.hostname + ':' + RELAY_PORT], inOrder: false };
 }
 
 async function connect(panel, onStatus) {
   const { connectRelay } = await import('../relay.js');
-  const servers = await relayServers();
+  const { servers, inOrder } = await relayServers();
   panel.say('Connecting to the relay…');
-  const relay = await connectRelay(servers);
+  const relay = await connectRelay(servers, { noRandomize: inOrder, name: 'pawns-parade table' });
   relay.onStatus(onStatus);
   return relay;
 }
