@@ -6,6 +6,7 @@
 
 #include "pawns/sounds.h"
 #include "runtime/runtime.h"
+#include "shared/board_geometry.h"
 
 namespace pp {
 namespace {
@@ -33,9 +34,7 @@ constexpr int kFaceWidth = 31;
 constexpr int kFaceHeight = 13;
 constexpr int kFaceColour = 7;
 constexpr int kPipRadius = 2;
-struct Point {
-  int x, y;
-};
+using board::Point;
 // Top left corners of the two faces.
 constexpr Point kFirstFace{382, 93};
 constexpr Point kSecondFace{420, 93};
