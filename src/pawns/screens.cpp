@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "pawns/computer_picture.h"
+#include "pawns/pc_picture.h"
 #include "runtime/runtime.h"
 #include "shared/text.h"
 #include "shared/text_window.h"
@@ -104,7 +104,7 @@ void showTitleName() {
 }  // namespace
 
 void showTitleScreen() {
-  drawComputerPicture(kTitleMonitor);
+  drawPcPicture(kTitleMonitor);
   waitKey();
   showTitleName();
   screenTone();
@@ -138,7 +138,7 @@ void showInformationScreen() {
 }
 
 void showEndScreen() {
-  drawComputerPicture(kEndMonitor);
+  drawPcPicture(kEndMonitor);
   waitKey();
   setColor(7, 1);
   clearScreen();

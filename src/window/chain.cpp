@@ -45,7 +45,7 @@ pid_t startChain(int fd, StartGate& gate) {
     setenv(kConsoleHostVariable, std::to_string(host).c_str(), 1);
     execFirstProgram(fd, gate.waitInChild());
   }
-  gate.keepHostSide();
+  gate.closeChildEnd();
   return program;
 }
 

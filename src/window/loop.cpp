@@ -133,7 +133,7 @@ class ConsoleHost {
       }
       audio_.service();
       if (finished_) return exit_status_;
-      if (!showing_report_) checkProgram();
+      if (!showing_report_) noteChainEnd();
       if (finished_) return exit_status_;
       expireNotice();
       showPicture();
@@ -143,7 +143,7 @@ class ConsoleHost {
  private:
   void handle(const SDL_Event& event) {
     if (watch_.isOurs(event)) {
-      watch_.taken();
+      watch_.acknowledgeEvent();
       return;
     }
     if (audio_.isOurs(event)) return;  // serviced once the events are taken
@@ -281,7 +281,7 @@ class ConsoleHost {
     notice_changed_ = true;
   }
 
-  void checkProgram() {
+  void noteChainEnd() {
     if (!chain_.ended()) return;
     exit_status_ = chain_.exitStatus();
     // A report the program painted stays in view until a key is pressed.

@@ -15,15 +15,15 @@ ProgramWatch::ProgramWatch(Segment& segment, pid_t program) : segment_(segment) 
   thread_ = std::thread(
       [this] { postEventOnEachChange(segment_.state_signal, event_type_, stop_, pending_); });
   // Leaves the ended program to be reaped by the chain. It may outlive the
-  // watch, so it shares only the flag that the window is going: a wake-up
+  // watch, so it shares only the flag that the watch is gone: a wake-up
   // event is sent to the window, which must still be there.
-  std::thread([program, type = event_type_, going = going_] {
+  std::thread([program, type = event_type_, gone = gone_] {
     siginfo_t info{};
     while (waitid(P_PID, static_cast<id_t>(program), &info, WEXITED | WNOWAIT) != 0 &&
            errno == EINTR) {
     }
-    const std::lock_guard<std::mutex> hold(going->lock);
-    if (going->yes) return;
+    const std::lock_guard<std::mutex> hold(gone->lock);
+    if (gone->gone) return;
     SDL_Event event{};
     event.type = type;
     SDL_PushEvent(&event);
@@ -32,8 +32,8 @@ ProgramWatch::ProgramWatch(Segment& segment, pid_t program) : segment_(segment) 
 
 ProgramWatch::~ProgramWatch() {
   {
-    const std::lock_guard<std::mutex> hold(going_->lock);
-    going_->yes = true;
+    const std::lock_guard<std::mutex> hold(gone_->lock);
+    gone_->gone = true;
   }
   stop_.store(true);
   // A changed word, so a watch about to wait returns at once.

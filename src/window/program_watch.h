@@ -27,17 +27,20 @@ class ProgramWatch {
   bool isOurs(const SDL_Event& event) const {
     return event_type_ != kNoEventType && event.type == event_type_;
   }
-  void taken() { pending_.store(false); }
+  // The loop took our event: the next change may post another.
+  void acknowledgeEvent() { pending_.store(false); }
 
  private:
   static constexpr Uint32 kNoEventType = static_cast<Uint32>(-1);
-  struct Going {
+  // Whether the watch, and so the window, is gone: shared with the thread
+  // that waits for the program's end, which may outlive the watch.
+  struct WatchGone {
     std::mutex lock;
-    bool yes = false;
+    bool gone = false;
   };
 
   Segment& segment_;
-  std::shared_ptr<Going> going_ = std::make_shared<Going>();
+  std::shared_ptr<WatchGone> gone_ = std::make_shared<WatchGone>();
   Uint32 event_type_ = kNoEventType;
   std::atomic<bool> stop_{false};
   std::atomic<bool> pending_{false};

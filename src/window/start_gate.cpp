@@ -46,7 +46,7 @@ std::string StartGate::waitInChild() {
   return program;
 }
 
-void StartGate::keepHostSide() {
+void StartGate::closeChildEnd() {
   closeOnce(read_fd_);
 }
 

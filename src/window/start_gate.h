@@ -19,8 +19,8 @@ class StartGate {
   // In the forked child: returns once the gate opens, with the program the
   // chain starts with; ends the child quietly when the host gives up instead.
   std::string waitInChild();
-  // In the host, after the fork.
-  void keepHostSide();
+  // In the host, after the fork: the reading end is the child's alone.
+  void closeChildEnd();
   // "PAWNS", or the program of a resumed game ("HOPPER3").
   void open(std::string_view program);
 

@@ -1,4 +1,4 @@
-// The picture of a personal computer on the title and end screens.
+// The drawing of a personal computer (a PC and its monitor) on the title and end screens.
 #pragma once
 
 #include <array>
@@ -11,8 +11,8 @@ using MonitorText = std::array<std::string_view, 5>;
 
 inline constexpr int kMonitorTextColumns = 19;
 
-// Switches to text mode, clears the screen and draws the computer with
+// Switches to text mode, clears the screen and draws the PC with
 // `monitor` on its screen and "(SPACE BAR)" below it.
-void drawComputerPicture(const MonitorText& monitor);
+void drawPcPicture(const MonitorText& monitor);
 
 }  // namespace pp

@@ -1,5 +1,5 @@
-// Drawing the personal computer of the title and end screens.
-#include "pawns/computer_picture.h"
+// Drawing the PC of the title and end screens, with its monitor's text.
+#include "pawns/pc_picture.h"
 
 #include <string>
 
@@ -81,7 +81,7 @@ void drawDiskDrive() {
 
 }  // namespace
 
-void drawComputerPicture(const MonitorText& monitor) {
+void drawPcPicture(const MonitorText& monitor) {
   setScreenMode(ScreenMode::Text);
   setColor(kGrey, 0);
   clearScreen();
