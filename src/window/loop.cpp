@@ -135,6 +135,7 @@ class ConsoleHost {
       if (finished_) return exit_status_;
       if (!showing_report_) noteChainEnd();
       if (finished_) return exit_status_;
+      tellKeepingFailure();
       expireNotice();
       showPicture();
     }
@@ -269,10 +270,19 @@ class ConsoleHost {
     }
   }
 
-  void announce(const std::string& text) {
-    notice_.show(text, SDL_GetTicks64());
+  void announce(const std::string& text, std::uint64_t shown_ms = kNoticeShown_ms) {
+    notice_.show(text, SDL_GetTicks64(), shown_ms);
     window_.setNotice(noticeImage(text, segment_.font16));
     notice_changed_ = true;
+  }
+
+  // Said on the terminal by the keeper; on the screen too, once, since a
+  // later resume would quietly go back to the last snapshot that was kept.
+  void tellKeepingFailure() {
+    SnapshotKeeper* keeper = keeping_ ? keeping_->keeper() : nullptr;
+    if (keeper == nullptr) return;
+    const std::string why = keeper->takeNewFailure();
+    if (!why.empty()) announce(notKeptNotice(why), kTroubleShown_ms);
   }
 
   void expireNotice() {
@@ -336,7 +346,7 @@ class ConsoleHost {
   // Until the next thing to do: the next look at a running program's
   // picture, the next blink phase; a waiting program on a still picture
   // leaves nothing to do until an event or its state signal.
-  int waitTimeout_ms() const {
+  int waitTimeout_ms() {
     const bool waiting = showing_report_ || offer_ || segment_.waiting_for_key.load() != 0;
     int timeout_ms = waiting ? (watch_.active() ? kNoTimeout : kUnwatchedPoll_ms) : kRunningPoll_ms;
     if (hasBlinkingCells(segment_, segment_.mode)) {
@@ -346,6 +356,9 @@ class ConsoleHost {
       timeout_ms = soonest(timeout_ms, to_turn_ms);
     }
     timeout_ms = soonest(timeout_ms, notice_.remaining_ms(SDL_GetTicks64()));
+    // A snapshot in writing may fail: its outcome is looked at soon.
+    SnapshotKeeper* keeper = keeping_ ? keeping_->keeper() : nullptr;
+    if (keeper != nullptr && keeper->busy()) timeout_ms = soonest(timeout_ms, kRunningPoll_ms);
     return soonest(timeout_ms, audio_.serviceIn_ms());
   }
 
