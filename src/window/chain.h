@@ -8,8 +8,8 @@
 #include <string>
 
 #include "keeping/keeper.h"
-#include "window/start_gate.h"
 #include "runtime/segment.h"
+#include "window/start_gate.h"
 
 namespace pp {
 

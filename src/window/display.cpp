@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "window/desktop_identity.h"
+
 namespace pp {
 namespace {
 
@@ -89,6 +91,20 @@ std::optional<std::string> windowSystemTrouble() {
   if (code == 0) return std::nullopt;
   if (code == BadWindow || code == BadDrawable) return "the window was closed from outside";
   return "the window system reported error " + std::to_string(code) + " on the window";
+}
+
+SdlVideo::SdlVideo() {
+  announceApplicationId();
+  catchWindowSystemErrors();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw NoWindow(noVideoReason(SDL_GetError()));
+  if (const std::optional<std::string> reason = windowlessReason()) {
+    SDL_Quit();
+    throw NoWindow(*reason);
+  }
+}
+
+SdlVideo::~SdlVideo() {
+  SDL_Quit();
 }
 
 }  // namespace pp

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "window/options.h"
 #include "console/letterbox.h"
-#include "window/picture_scaler.h"
 #include "console/render.h"
+#include "window/options.h"
+#include "window/picture_scaler.h"
 
 namespace pp {
 
