@@ -79,9 +79,10 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // Waits until a message published on each node reaches a subscriber on
 // each node: the listeners are up and the routes carry interest.
-async function waitUntilConnected(clientPorts) {
+async function waitUntilConnected(clientPorts, ended) {
   const deadline = Date.now() + READY_MS;
   for (;;) {
+    if (ended()) throw new Error('a relay node ended at its start');
     const clients = await Promise.all(clientPorts.map((port) => probeClient(port).catch(() => null)));
     if (clients.every(Boolean)) {
       const tag = Math.random().toString(36).slice(2);
@@ -102,8 +103,22 @@ async function waitUntilConnected(clientPorts) {
   }
 }
 
+// A free port can be taken by another program before nats-server binds it:
+// then the relay is started again on other ports.
+const ATTEMPTS = 3;
+
 export async function startRelay({ nodes = 1, env = {} } = {}) {
   if (nodes !== 1 && nodes !== 3) throw new Error('the repository has a relay of 1 node or a cluster of 3');
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return await startNodes(nodes, env);
+    } catch (error) {
+      if (attempt === ATTEMPTS || !/address already in use/.test(error.message)) throw error;
+    }
+  }
+}
+
+async function startNodes(nodes, env) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'pp-relay-'));
   const configs = nodes === 1 ? ['nats.conf'] : [1, 2, 3].map((n) => `cluster/node-${n}.conf`);
   await copyWithFreePorts([...configs, 'tables.conf'], scratch);
@@ -140,9 +155,10 @@ export async function startRelay({ nodes = 1, env = {} } = {}) {
   }
 
   const livePorts = () => clientPorts.filter((_, i) => running[i]);
+  const ended = () => running.some((child) => child && child.exitCode !== null);
   try {
     for (let i = 0; i < nodes; ++i) spawnNode(i);
-    await waitUntilConnected(clientPorts);
+    await waitUntilConnected(clientPorts, ended);
   } catch (error) {
     const logs = configs.map((_, i) => fs.readFileSync(path.join(scratch, `node-${i + 1}.log`), 'utf8')).join('\n');
     await stop();
@@ -156,7 +172,7 @@ export async function startRelay({ nodes = 1, env = {} } = {}) {
     async startNode(i) {
       if (running[i]) return;
       spawnNode(i);
-      await waitUntilConnected(livePorts());
+      await waitUntilConnected(livePorts(), ended);
     },
     stop,
   };
