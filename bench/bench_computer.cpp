@@ -29,7 +29,7 @@ namespace {
 using namespace pp;
 using rules::Board;
 
-enum class Kind { strong, easy, random, greedy, runner, spreader };
+enum class Kind { Strong, Easy, Random, Greedy, Runner, Spreader };
 
 const char* nameOf(Kind kind) {
   constexpr const char* kNames[] = {"strong", "easy", "random", "greedy", "runner", "spreader"};
@@ -79,16 +79,15 @@ int computerChoice(Kind kind, const Board& board, int player, int player_count, 
                    std::mt19937_64& random, Timing* timing) {
   const computer::Turn turn{board, player, player_count, dice};
   const double chance = std::uniform_real_distribution<double>(0, 1)(random);
-  const auto strength =
-      kind == Kind::strong ? computer::Strength::strong : computer::Strength::easy;
-  if (!timing) return computer::choosePiece(turn, strength, chance);
+  const auto seat = kind == Kind::Strong ? computer::Seat::Computer : computer::Seat::EasyComputer;
+  if (!timing) return computer::choosePiece(turn, seat, chance);
   // The fastest of three runs of the same decision: the time the choice
   // costs, not that of the system taking the processor away meanwhile.
   int letter = computer::kPass;
   double fastest = 1e30;
   for (int run = 0; run < 3; ++run) {
     const auto begin = std::chrono::steady_clock::now();
-    letter = computer::choosePiece(turn, strength, chance);
+    letter = computer::choosePiece(turn, seat, chance);
     const auto end = std::chrono::steady_clock::now();
     fastest = std::min(fastest, std::chrono::duration<double, std::micro>(end - begin).count());
   }
@@ -98,17 +97,17 @@ int computerChoice(Kind kind, const Board& board, int player, int player_count, 
 
 int choose(Kind kind, const Board& board, int player, int player_count, int dice,
            std::mt19937_64& random, Timing* timing) {
-  if (kind == Kind::strong || kind == Kind::easy)
+  if (kind == Kind::Strong || kind == Kind::Easy)
     return computerChoice(kind, board, player, player_count, dice, random, timing);
   int letters[4];
   const int count = rules::movablePieces(board, player, dice, letters);
   if (count == 0) return computer::kPass;
   switch (kind) {
-    case Kind::random:
+    case Kind::Random:
       return randomChoice(letters, count, random);
-    case Kind::greedy:
+    case Kind::Greedy:
       return greedyChoice(board, player, dice, letters, count);
-    case Kind::runner:
+    case Kind::Runner:
       return extremeChoice(board, player, letters, count, 1);
     default:
       return extremeChoice(board, player, letters, count, -1);
@@ -129,7 +128,7 @@ int playGame(const std::vector<Kind>& seats, std::uint64_t seed, Timing* timing)
     if (!rules::moveAvailable(board, player, dice)) continue;
     const Kind kind = seats[player - 1];
     const int letter =
-        choose(kind, board, player, count, dice, random, kind == Kind::strong ? timing : nullptr);
+        choose(kind, board, player, count, dice, random, kind == Kind::Strong ? timing : nullptr);
     if (letter == computer::kPass) continue;
     if (rules::refused(board, player, letter, dice)) {
       std::fprintf(stderr, "%s chose a refused piece (seed %llu)\n", nameOf(kind),
@@ -247,21 +246,21 @@ bool printMatch(const Match& m, const Result& r, std::uint64_t first_seed) {
   return ok;
 }
 
-constexpr Kind kSimple[] = {Kind::random, Kind::greedy, Kind::runner, Kind::spreader, Kind::easy};
+constexpr Kind kSimple[] = {Kind::Random, Kind::Greedy, Kind::Runner, Kind::Spreader, Kind::Easy};
 
 // Every strong figure is above an even share; three have goals of their own.
 std::vector<Match> strongMatches() {
   std::vector<Match> matches;
   for (int players = 2; players <= 4; ++players) {
     for (Kind others : kSimple) {
-      Match m{Kind::strong, others, players, true};
-      if (players == 4 && others == Kind::random) m.at_least = 0.76;
-      if (players == 4 && others == Kind::greedy) m.at_least = 0.30;
-      if (players == 2 && others == Kind::greedy) m.at_least = 0.72;
+      Match m{Kind::Strong, others, players, true};
+      if (players == 4 && others == Kind::Random) m.at_least = 0.76;
+      if (players == 4 && others == Kind::Greedy) m.at_least = 0.30;
+      if (players == 2 && others == Kind::Greedy) m.at_least = 0.72;
       matches.push_back(m);
     }
   }
-  Match easy{Kind::easy, Kind::random, 2};
+  Match easy{Kind::Easy, Kind::Random, 2};
   easy.band_low = 0.45;
   easy.band_high = 0.60;
   matches.push_back(easy);
@@ -276,7 +275,7 @@ std::vector<Match> baselineMatches() {
     for (Kind measured : kSimple) {
       for (Kind others : kSimple) {
         if (others == measured) continue;
-        if (measured == Kind::easy && others == Kind::random && players == 2) continue;
+        if (measured == Kind::Easy && others == Kind::Random && players == 2) continue;
         matches.push_back({measured, others, players});
       }
     }
@@ -290,8 +289,8 @@ bool printDecisionTime(long games, std::uint64_t first_seed) {
   Timing timing;
   for (long g = 0; g < games; ++g) {
     const int players = 2 + static_cast<int>(g % 3);
-    std::vector<Kind> seats(players, g % 2 == 0 ? Kind::random : Kind::greedy);
-    seats[(g / 3) % players] = Kind::strong;
+    std::vector<Kind> seats(players, g % 2 == 0 ? Kind::Random : Kind::Greedy);
+    seats[(g / 3) % players] = Kind::Strong;
     playGame(seats, first_seed + g, &timing);
   }
   std::sort(timing.micros.begin(), timing.micros.end());

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "console/test_console.h"
+#include "testing/test_console.h"
 #include "support/scratch_home.h"
 #include "support/temp_folder.h"
 #include "turn_setup.h"

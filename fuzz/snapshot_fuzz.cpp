@@ -11,7 +11,7 @@
 
 #include "console/offer_screen.h"
 #include "console/snapshot.h"
-#include "console/test_console.h"
+#include "testing/test_console.h"
 
 namespace {
 

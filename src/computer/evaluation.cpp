@@ -1,3 +1,5 @@
+// Counting the turns each side still needs and what its pieces on the ring
+// risk before its next throw.
 #include "computer/evaluation.h"
 
 #include <algorithm>

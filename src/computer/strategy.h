@@ -24,6 +24,6 @@ Turn turnOf(const GameRecord& game);
 // is better than standing still; the easy one mostly plays any piece and
 // never passes while it can move. `chance` in [0, 1) is the easy player's
 // draw.
-int choosePiece(const Turn& turn, Strength strength, double chance);
+int choosePiece(const Turn& turn, Seat seat, double chance);
 
 }  // namespace pp::computer

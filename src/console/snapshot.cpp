@@ -1,3 +1,4 @@
+// Taking a snapshot off the segment, writing and reading its file form, and restoring it.
 #include "console/snapshot.h"
 
 #include <algorithm>

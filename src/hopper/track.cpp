@@ -1,3 +1,4 @@
+// The own player's track: from a position along the path to a square of the board.
 #include "hopper/track.h"
 
 #include "runtime/runtime.h"

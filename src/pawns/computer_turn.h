@@ -7,7 +7,7 @@
 namespace pp {
 
 // Who plays the current player's seat, by its name.
-computer::Strength currentSeat();
+computer::Seat currentSeat();
 
 // The computer's moment at its turn box: true when a person pressed ESC
 // meanwhile, the one key of theirs that counts during a computer's turn.
@@ -15,6 +15,6 @@ bool escapeAtComputerTurnBox();
 // The key that ends a wait, after the computer's pause.
 void pressKeyForComputer();
 // The computer's choice, typed into the piece prompt and ended with Enter.
-void typeComputerChoice(computer::Strength strength);
+void typeComputerChoice(computer::Seat seat);
 
 }  // namespace pp

@@ -1,3 +1,4 @@
+// The congratulations for the winner and the way back to the main menu.
 #include "pawns/winning.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// One move's rules over the positions: refusals, captures and coming home.
 #include "shared/move_rules.h"
 
 #include <algorithm>

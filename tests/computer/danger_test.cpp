@@ -108,11 +108,11 @@ TEST(StrongChoice, PassesRatherThanWalkIntoDanger) {
                         {4, 1, kStartArea}};
   Board board = withPieces({{1, 0, 30}});
   for (const auto& [player, letter, square] : threats) place(board, player, letter, square);
-  EXPECT_EQ(choosePiece(turnOn(board, 4, 6), Strength::strong, 0), kPass);
+  EXPECT_EQ(choosePiece(turnOn(board, 4, 6), Seat::Computer, 0), kPass);
   // Without them the move is worth its throw.
-  EXPECT_EQ(choosePiece(turnOn(withPieces({{1, 0, 30}}), 4, 6), Strength::strong, 0), 0);
+  EXPECT_EQ(choosePiece(turnOn(withPieces({{1, 0, 30}}), 4, 6), Seat::Computer, 0), 0);
   // The easy player never passes while it can move.
-  EXPECT_EQ(choosePiece(turnOn(board, 4, 6), Strength::easy, 0.95), 0);
+  EXPECT_EQ(choosePiece(turnOn(board, 4, 6), Seat::EasyComputer, 0.95), 0);
 }
 
 TEST(StrongChoice, PrefersTheCaptureThatLeavesItsPiecesSafe) {
@@ -127,7 +127,7 @@ TEST(StrongChoice, PrefersTheCaptureThatLeavesItsPiecesSafe) {
                                   {4, 1, 11},
                                   {4, 2, 12},
                                   {4, 3, 13}});
-  EXPECT_EQ(choosePiece(turnOn(board, 4, 6), Strength::strong, 0), 1);
+  EXPECT_EQ(choosePiece(turnOn(board, 4, 6), Seat::Computer, 0), 1);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "console/resume_offer.h"
-#include "console/snapshot_store.h"
-#include "console/test_console.h"
+#include "keeping/store.h"
+#include "testing/test_console.h"
 #include "runtime/record_codes.h"
 #include "support/temp_folder.h"
 

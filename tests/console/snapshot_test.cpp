@@ -14,7 +14,7 @@
 #include <functional>
 #include <sstream>
 
-#include "console/snapshot_store.h"
+#include "keeping/store.h"
 #include "runtime/record_codes.h"
 #include "support/scratch_home.h"
 

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "console/snapshot_watch.h"
+#include "keeping/watch.h"
 #include "runtime/record_codes.h"
 #include "support/scratch_home.h"
 #include "support/scripted_player.h"
