@@ -103,10 +103,12 @@ int nameColumn(std::string_view name) {
 
 TurnOutcome playTurn() {
   GameRecord& game = record();
+  const computer::Seat previous = currentSeat();
   nextPlayer();
   const int player_colour = playerColour(game.currentPlayer);
   const int text_colour = textColour(game.currentPlayer);
   showTurnBox(player_colour, text_colour);
+  dropKeysOfAComputersTurn(previous);
   promptBeep();
   // Also ends a rotation that a damaged record left beyond the player count.
   if (game.turnIndex >= game.playerCount) game.turnIndex = 0;

@@ -5,8 +5,8 @@
 
 namespace pp {
 
-void Announcer::announce(const std::string& text, std::uint64_t now_ms) {
-  notice_.show(text, now_ms);
+void Announcer::announce(const std::string& text, std::uint64_t now_ms, std::uint64_t shown_ms) {
+  notice_.show(text, now_ms, shown_ms);
   window_.setNotice(noticeImage(text, font16_));
   changed_ = true;
 }

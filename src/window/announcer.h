@@ -17,8 +17,9 @@ class Announcer {
   Announcer(HostWindow& window, const std::uint8_t (&font16)[256][16])
       : window_(window), font16_(font16) {}
 
-  // Replaces any notice shown now.
-  void announce(const std::string& text, std::uint64_t now_ms);
+  // Replaces any notice shown now; shown for `shown_ms`.
+  void announce(const std::string& text, std::uint64_t now_ms,
+                std::uint64_t shown_ms = kNoticeShown_ms);
   // Takes away a notice that has run out.
   void expire(std::uint64_t now_ms);
   // True once after each change of the notice: the picture has to be shown

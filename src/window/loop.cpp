@@ -62,6 +62,7 @@ class ConsoleHost {
       if (!showing_report_) noteChainEnd();
       if (finished_) return exit_status_;
       const std::uint64_t now_ms = SDL_GetTicks64();
+      tellKeepingFailure(now_ms);
       announcer_.expire(now_ms);
       shown_.update(segment_, window_, now_ms, announcer_.takeChange());
     }
@@ -154,6 +155,15 @@ class ConsoleHost {
     finished_ = !showing_report_;
   }
 
+  // Said on the terminal by the keeper; on the screen too, once, since a
+  // later resume would quietly go back to the last snapshot that was kept.
+  void tellKeepingFailure(std::uint64_t now_ms) {
+    SnapshotKeeper* keeper = keeping_ ? keeping_->keeper() : nullptr;
+    if (keeper == nullptr) return;
+    const std::string why = keeper->takeNewFailure();
+    if (!why.empty()) announcer_.announce(notKeptNotice(why), now_ms, kTroubleShown_ms);
+  }
+
   void closeWindow() {
     finished_ = true;
     if (showing_report_) return;
@@ -164,13 +174,16 @@ class ConsoleHost {
   // Until the next thing to do: the next look at a running program's
   // picture, the next blink phase; a waiting program on a still picture
   // leaves nothing to do until an event or its state signal.
-  int waitTimeout_ms() const {
+  int waitTimeout_ms() {
     const bool waiting = showing_report_ || offer_ || segment_.waiting_for_key.load() != 0;
     int timeout_ms = waiting ? (watch_.active() ? kNoTimeout : kUnwatchedPoll_ms) : kRunningPoll_ms;
     const std::uint64_t now_ms = SDL_GetTicks64();
     if (hasBlinkingCells(segment_, segment_.mode))
       timeout_ms = soonest(timeout_ms, untilBlinkTurn_ms(now_ms));
     timeout_ms = soonest(timeout_ms, announcer_.remaining_ms(now_ms));
+    // A snapshot in writing may fail: its outcome is looked at soon.
+    SnapshotKeeper* keeper = keeping_ ? keeping_->keeper() : nullptr;
+    if (keeper != nullptr && keeper->busy()) timeout_ms = soonest(timeout_ms, kRunningPoll_ms);
     return soonest(timeout_ms, audio_.serviceIn_ms());
   }
 
