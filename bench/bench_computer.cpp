@@ -26,7 +26,7 @@ namespace {
 using namespace pp;
 using rules::Board;
 
-enum class Kind { strong, easy, random, greedy };
+enum class Kind { Strong, Easy, Random, Greedy };
 
 struct Seat {
   Kind kind;
@@ -66,24 +66,24 @@ struct Timing {
 int choose(Kind kind, const Board& board, int player, int count, int dice, std::mt19937_64& random,
            Timing* timing) {
   switch (kind) {
-    case Kind::random:
+    case Kind::Random:
       return randomChoice(board, player, dice, random);
-    case Kind::greedy:
+    case Kind::Greedy:
       return greedyChoice(board, player, dice);
-    case Kind::strong:
-    case Kind::easy: {
+    case Kind::Strong:
+    case Kind::Easy: {
       const computer::Turn turn{board, player, count, dice};
       const double chance = std::uniform_real_distribution<double>(0, 1)(random);
-      const auto strength =
-          kind == Kind::strong ? computer::Strength::strong : computer::Strength::easy;
-      if (!timing) return computer::choosePiece(turn, strength, chance);
+      const auto seat =
+          kind == Kind::Strong ? computer::Seat::Computer : computer::Seat::EasyComputer;
+      if (!timing) return computer::choosePiece(turn, seat, chance);
       // The fastest of three runs of the same decision: the time the choice
       // costs, not that of the system taking the processor away meanwhile.
       int letter = computer::kPass;
       double fastest = 1e30;
       for (int run = 0; run < 3; ++run) {
         const auto begin = std::chrono::steady_clock::now();
-        letter = computer::choosePiece(turn, strength, chance);
+        letter = computer::choosePiece(turn, seat, chance);
         const auto end = std::chrono::steady_clock::now();
         fastest = std::min(fastest, std::chrono::duration<double, std::micro>(end - begin).count());
       }
@@ -107,7 +107,7 @@ int playGame(const std::vector<Kind>& seats, std::uint64_t seed, Timing* timing)
     const int dice = die(random) + die(random);
     if (!rules::moveAvailable(board, player, dice)) continue;
     const int letter = choose(seats[player - 1], board, player, count, dice, random,
-                              seats[player - 1] == Kind::strong ? timing : nullptr);
+                              seats[player - 1] == Kind::Strong ? timing : nullptr);
     if (letter == computer::kPass) continue;
     if (rules::refused(board, player, letter, dice)) {
       std::fprintf(stderr, "a refused piece was chosen (seed %llu)\n",
@@ -178,19 +178,19 @@ int main(int argc, char** argv) {
   auto games = [scale](long n) { return std::max(1L, static_cast<long>(n * scale)); };
 
   printRate("strong against three random, 4 players",
-            playMatch(Kind::strong, Kind::random, 4, games(2000), seed, jobs), 0.60, ">= 60 %");
+            playMatch(Kind::Strong, Kind::Random, 4, games(2000), seed, jobs), 0.60, ">= 60 %");
   printRate("strong against greedy, 2 players",
-            playMatch(Kind::strong, Kind::greedy, 2, games(4000), seed, jobs), 0.55, ">= 55 %");
+            playMatch(Kind::Strong, Kind::Greedy, 2, games(4000), seed, jobs), 0.55, ">= 55 %");
   printRate("easy against random, 2 players",
-            playMatch(Kind::easy, Kind::random, 2, games(4000), seed, jobs), 0, "close to 50 %");
+            playMatch(Kind::Easy, Kind::Random, 2, games(4000), seed, jobs), 0, "close to 50 %");
   printRate("easy against three random, 4 players",
-            playMatch(Kind::easy, Kind::random, 4, games(2000), seed, jobs), 0, "close to 25 %");
+            playMatch(Kind::Easy, Kind::Random, 4, games(2000), seed, jobs), 0, "close to 25 %");
 
   // One thread alone, so the times are not those of a crowded machine.
   Timing timing;
   for (int g = 0; g < games(100); ++g) {
-    std::vector<Kind> seats(4, Kind::random);
-    seats[g % 4] = Kind::strong;
+    std::vector<Kind> seats(4, Kind::Random);
+    seats[g % 4] = Kind::Strong;
     playGame(seats, seed * 7919 + g, &timing);
   }
   std::sort(timing.micros.begin(), timing.micros.end());

@@ -30,10 +30,10 @@
 #include <string>
 #include <vector>
 
-#include "console/test_console.h"
 #include "linked_libraries.h"
 #include "support/scratch_home.h"
 #include "support/temp_folder.h"
+#include "testing/test_console.h"
 #include "turn_setup.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Counting the turns each side still needs to bring its pieces home.
 #include "computer/evaluation.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Which piece the computer moves: the strong player looks ahead, the easy one now and then any.
 #include "computer/strategy.h"
 
 #include <algorithm>
@@ -94,13 +95,13 @@ Turn turnOf(const GameRecord& game) {
   return {boardOf(game), game.currentPlayer, count, game.diceValue};
 }
 
-int choosePiece(const Turn& turn, Strength strength, double chance) {
+int choosePiece(const Turn& turn, Seat seat, double chance) {
   if (turn.player < 1 || turn.player > kPlayerCount) return kPass;
   int letters[kLetters];
   const int count = movablePieces(turn.board, turn.player, turn.dice, letters);
   if (count == 0) return kPass;
   if (count == 1) return letters[0];
-  if (strength == Strength::easy)
+  if (seat == Seat::EasyComputer)
     return easyChoice(turn, letters, count, std::clamp(chance, 0.0, 0.999999));
   return strongChoice(turn, letters, count);
 }

@@ -1,3 +1,4 @@
+// Drawing the offer of an unfinished game with the run-time's text services.
 #include "console/offer_screen.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Video memory to RGBA: the palette, the graphics pixels and the text cells.
 #include "console/render.h"
 
 #include <algorithm>

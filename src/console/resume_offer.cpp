@@ -1,3 +1,4 @@
+// The offer's keys, and the program the chain starts with after it.
 #include "console/resume_offer.h"
 
 #include "console/offer_screen.h"

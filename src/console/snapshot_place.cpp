@@ -1,3 +1,4 @@
+// Finding a kept snapshot at a start and setting a damaged one aside.
 #include "console/snapshot_place.h"
 
 namespace pp {

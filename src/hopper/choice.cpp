@@ -1,3 +1,4 @@
+// The move program's check of the chosen piece, and its prompt for another.
 #include "hopper/choice.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Drawing the board screen of the main program.
 #include "pawns/board.h"
 
 #include <array>
@@ -130,7 +131,7 @@ void drawDiceBox() {
 
 }  // namespace
 
-void drawBoard(int speed_a_passes, int speed_b_passes) {
+void drawBoard(int first_wait_passes, int second_wait_passes) {
   setScreenMode(ScreenMode::Graphics);
   clearScreen();
   drawSidePanelFrames();
@@ -152,7 +153,7 @@ void drawBoard(int speed_a_passes, int speed_b_passes) {
   floodFill(board::kInteriorFillStart.x, board::kInteriorFillStart.y, kGreen, kBrown);
   drawDiceBox();
   // Only to show two dice on the fresh board: the values are dropped.
-  shakeDice(speed_a_passes, speed_b_passes);
+  shakeDice(first_wait_passes, second_wait_passes);
 }
 
 }  // namespace pp

@@ -1,3 +1,4 @@
+// The two dice: shaking, rolling and their faces in the dice box.
 #include "pawns/dice.h"
 
 #include <array>
@@ -85,9 +86,9 @@ void rollDice(int& first, int& second) {
   drawFace(kSecondFace, second);
 }
 
-DiceRoll shakeDice(int speed_a_passes, int speed_b_passes) {
+DiceRoll shakeDice(int first_wait_passes, int second_wait_passes) {
   showShakingLabel();
-  shakeSound(speed_a_passes, speed_b_passes);
+  shakeSound(first_wait_passes, second_wait_passes);
   rollSound();
   eraseShakingLabel();
   DiceRoll roll{};

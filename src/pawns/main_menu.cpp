@@ -1,3 +1,4 @@
+// The main menu in the message panel and what each choice does.
 #include "pawns/main_menu.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Asking how many play and reading their names.
 #include "pawns/player_setup.h"
 
 #include <algorithm>

@@ -1,9 +1,10 @@
+// The text-mode screens: title, sharing, information and end.
 #include "pawns/screens.h"
 
 #include <string>
 #include <string_view>
 
-#include "pawns/computer_picture.h"
+#include "pawns/pc_picture.h"
 #include "runtime/runtime.h"
 #include "shared/text.h"
 #include "shared/text_window.h"
@@ -103,7 +104,7 @@ void showTitleName() {
 }  // namespace
 
 void showTitleScreen() {
-  drawComputerPicture(kTitleMonitor);
+  drawPcPicture(kTitleMonitor);
   waitKey();
   showTitleName();
   screenTone();
@@ -137,7 +138,7 @@ void showInformationScreen() {
 }
 
 void showEndScreen() {
-  drawComputerPicture(kEndMonitor);
+  drawPcPicture(kEndMonitor);
   waitKey();
   setColor(7, 1);
   clearScreen();

@@ -1,3 +1,4 @@
+// Changing the dice-shake speed and switching the sound on or off.
 #include "pawns/settings.h"
 
 #include <array>
@@ -16,7 +17,7 @@ struct SpeedChoice {
   DiceSpeed speed;
 };
 
-// In busy-wait passes; speedB is always one and a half times speedA.
+// In busy-wait passes; the second wait is always one and a half times the first.
 constexpr std::array<SpeedChoice, 7> kSpeedChoices{{
     {'A', {100, 150}},
     {'B', {200, 300}},

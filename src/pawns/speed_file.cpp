@@ -1,3 +1,4 @@
+// Reading and writing SPEED.DAT in the folder the game uses.
 #include "pawns/speed_file.h"
 
 #include <sys/stat.h>
@@ -154,12 +155,12 @@ long readWaitPasses(TextFile& file, std::string_view which) {
 DiceSpeed parseSpeedFile(TextFile& file) {
   if (file.content.empty() || onlyBlanksFrom(file.content, 0)) stopDamaged(file, "it is empty");
   if (holdsBinary(file.content)) stopDamaged(file, "it holds binary data, not text");
-  const long speed_a_passes = readWaitPasses(file, "first");
-  const long speed_b_passes = readWaitPasses(file, "second");
+  const long first_wait_passes = readWaitPasses(file, "first");
+  const long second_wait_passes = readWaitPasses(file, "second");
   if (!onlyBlanksFrom(file.content, file.position)) {
     stopDamaged(file, "there is more in it than two numbers");
   }
-  return {static_cast<int>(speed_a_passes), static_cast<int>(speed_b_passes)};
+  return {static_cast<int>(first_wait_passes), static_cast<int>(second_wait_passes)};
 }
 
 [[noreturn]] void stopUnreadable(const std::string& path, const FileFailure& failure) {
@@ -227,7 +228,7 @@ void writeSpeedFile(DiceSpeed speed) {
   const std::string path = speedFilePath();
   if (path.find('/') != std::string::npos) makeFoldersFor(path);
   TextFile file = openFile(path, FileMode::Write);
-  writeNumbers(file, speed.speed_a_passes, speed.speed_b_passes);
+  writeNumbers(file, speed.first_wait_passes, speed.second_wait_passes);
   if (!closeFile(file)) stopUnwritable(path, *file.failure);
 }
 

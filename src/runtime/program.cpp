@@ -1,3 +1,4 @@
+// A program's start on the inherited console, its hand-overs, its errors and its end.
 #include "runtime/program.h"
 
 #include <limits.h>

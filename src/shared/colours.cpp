@@ -1,3 +1,4 @@
+// The colours of each player's pieces, squares and texts.
 #include "shared/colours.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Drawing a piece figure and the piece choice panel.
 #include "shared/piece.h"
 
 #include <array>

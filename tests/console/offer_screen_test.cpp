@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "console/resume_offer.h"
-#include "console/snapshot_store.h"
-#include "console/test_console.h"
+#include "keeping/store.h"
 #include "runtime/record_codes.h"
 #include "support/temp_folder.h"
+#include "testing/test_console.h"
 
 namespace pp {
 namespace {
@@ -124,6 +124,7 @@ class ResumeOfferTest : public ::testing::Test {
     s.program = "HOPPER2";
     s.record = threePlayers();
     s.record.currentPlayer = 2;
+    s.record.turnIndex = 2;
     s.record.diceValue = 6;
     s.record.chosenPiece.assign("B");
     s.record.piecePosition[pieceIndex(2, 0)] = kFirstHomeSlot;

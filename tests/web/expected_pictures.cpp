@@ -22,8 +22,8 @@
 
 #include "console/render.h"
 #include "console/resume_offer.h"
-#include "console/snapshot_keeper.h"
-#include "console/test_console.h"
+#include "keeping/keeper.h"
+#include "testing/test_console.h"
 #include "support/scratch_home.h"
 #include "support/scripted_player.h"
 #include "support/temp_folder.h"
