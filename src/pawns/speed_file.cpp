@@ -1,8 +1,6 @@
 // Reading and writing SPEED.DAT in the folder the game uses.
 #include "pawns/speed_file.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "pawns/speed_file_place.h"
 #include "runtime/file_io.h"
 #include "runtime/runtime.h"
 
@@ -29,22 +28,6 @@ std::string absolute(const std::string& path) {
 
 std::string fileTitle(const std::string& path) {
   return std::string(kSpeedFileName) + " (" + absolute(path) + ")";
-}
-
-bool existsHere(std::string_view name) {
-  struct stat status;
-  return ::lstat(std::string(name).c_str(), &status) == 0;
-}
-
-std::string configFolder() {
-  std::string folder = userFolder("XDG_CONFIG_HOME", ".config");
-  if (folder.empty()) {
-    stopWithError(std::string(kSpeedFileName) +
-                  " is not in the folder the game was started from, and there is no home "
-                  "folder to keep it in.\nSet HOME (or XDG_CONFIG_HOME), or start the game from "
-                  "a folder that holds a SPEED.DAT.");
-  }
-  return folder;
 }
 
 // The folders above the file, each new one private to the user.
@@ -205,8 +188,14 @@ std::string writeAdvice(const std::string& path, const FileFailure& failure) {
 // The file in use, as found now; stops with an error report when there is
 // neither a file in the start folder nor a home folder.
 std::string speedFilePath() {
-  if (existsHere(kSpeedFileName)) return std::string(kSpeedFileName);
-  return configFolder() + "/" + std::string(kSpeedFileName);
+  const SpeedFilePlace place = speedFilePlace();
+  if (place.path.empty()) {
+    stopWithError(std::string(kSpeedFileName) +
+                  " is not in the folder the game was started from, and there is no home "
+                  "folder to keep it in.\nSet HOME (or XDG_CONFIG_HOME), or start the game from "
+                  "a folder that holds a SPEED.DAT.");
+  }
+  return place.path;
 }
 
 }  // namespace
