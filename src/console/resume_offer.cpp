@@ -3,13 +3,14 @@
 
 #include "console/offer_screen.h"
 #include "runtime/program.h"
+#include "shared/colours.h"
 
 namespace pp {
 namespace {
 
 // The first program finds a black screen, as on a start with nothing kept.
 std::string newGame() {
-  setColor(7, 0);
+  setColor(LightGrey, Black);
   clearScreen();
   return "PAWNS";
 }

@@ -23,10 +23,10 @@
 #include "console/render.h"
 #include "console/resume_offer.h"
 #include "keeping/keeper.h"
-#include "testing/test_console.h"
 #include "support/scratch_home.h"
 #include "support/scripted_player.h"
 #include "support/temp_folder.h"
+#include "testing/test_console.h"
 
 namespace {
 
@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
     const std::string kept = game.kept();
     const std::string snapshot = "step-" + std::to_string(step) + ".snapshot";
     if (!kept.empty()) std::ofstream(out_folder + "/" + snapshot, std::ios::binary) << kept;
-    const pp::PictureSize size = pp::nativeSize(console.mode());
+    const pp::Size size = pp::nativeSize(console.mode());
     manifest << (step ? ",\n" : "") << "  {\"keys\": [";
     for (std::size_t k = 0; k < keys.size(); ++k)
       manifest << (k ? ", " : "") << jsonText(keys[k].name);
