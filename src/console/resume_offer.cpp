@@ -4,6 +4,7 @@
 
 #include "console/offer_screen.h"
 #include "runtime/runtime.h"
+#include "shared/colours.h"
 
 namespace pp {
 
@@ -39,7 +40,7 @@ std::string firstProgramAfter(KeptGameChoice choice, const FoundSnapshot& found,
     return found.snapshot->program;
   }
   // The first program finds a black screen, as on a start with nothing kept.
-  setColor(7, 0);
+  setColor(LightGrey, Black);
   clearScreen();
   return "PAWNS";
 }

@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
     const std::string kept = game.kept();
     const std::string snapshot = "step-" + std::to_string(step) + ".snapshot";
     if (!kept.empty()) std::ofstream(out_folder + "/" + snapshot, std::ios::binary) << kept;
-    const pp::PictureSize size = pp::nativeSize(console.mode());
+    const pp::Size size = pp::nativeSize(console.mode());
     manifest << (step ? ",\n" : "") << "  {\"keys\": [";
     for (std::size_t k = 0; k < keys.size(); ++k)
       manifest << (k ? ", " : "") << jsonText(keys[k].name);
