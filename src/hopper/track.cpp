@@ -25,7 +25,7 @@ Point squareOf(int position) {
 
 std::optional<Point> squareOfPiece(int player, int position) {
   if (player == kOwnPlayer) {
-    if (position == kStartArea || !rules::isStandingPosition(position)) return std::nullopt;
+    if (position == kStartArea || !isStandingPosition(position)) return std::nullopt;
     return squareOf(position);
   }
   if (!rules::onRing(position)) return std::nullopt;

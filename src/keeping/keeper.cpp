@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace pp {
 namespace {
@@ -48,6 +49,16 @@ void SnapshotKeeper::flush() {
   changed_.wait(lock, [this] { return !pending_ && !writing_; });
 }
 
+bool SnapshotKeeper::busy() {
+  std::lock_guard lock(mutex_);
+  return pending_ || writing_;
+}
+
+std::string SnapshotKeeper::takeNewFailure() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(unsaid_error_, {});
+}
+
 void SnapshotKeeper::writeLoop() {
   // The programs and the window come first; the disk can wait a little.
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWriterNiceness);
@@ -63,10 +74,14 @@ void SnapshotKeeper::writeLoop() {
     lock.lock();
     spare_ = std::move(snapshot);
     writing_ = false;
-    // A lasting failure (a full disk) is said once, not at every hand-over.
-    if (!written && why != last_error_)
+    // A lasting failure (a full disk) is said once, not at every hand-over:
+    // again only after a snapshot was kept meanwhile. Its words may differ
+    // from one write to the next (each has a temporary file of its own).
+    if (!written && !failing_) {
       std::fprintf(stderr, "pawns: the game in progress is not kept: %s\n", why.c_str());
-    last_error_ = written ? "" : why;
+      unsaid_error_ = why;
+    }
+    failing_ = !written;
     changed_.notify_all();
   }
 }

@@ -29,6 +29,11 @@ class SnapshotKeeper {
   void gameOver();
   // Waits until every snapshot handed in is on disk.
   void flush();
+  // A snapshot handed in is not yet written.
+  bool busy();
+  // Why the game has just stopped being kept (a full disk), once for each
+  // lasting failure; empty when there is nothing new to say.
+  std::string takeNewFailure();
 
  private:
   void writeLoop();
@@ -40,7 +45,8 @@ class SnapshotKeeper {
   std::unique_ptr<Snapshot> spare_;    // the one written last, to copy into next
   bool writing_ = false;
   bool stop_ = false;
-  std::string last_error_;
+  bool failing_ = false;
+  std::string unsaid_error_;
   std::thread writer_;
 };
 

@@ -1,7 +1,9 @@
 // The snapshot file in the state folder: its lock, atomic writes and reads.
 #include "keeping/store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +17,8 @@ namespace pp {
 namespace {
 
 constexpr const char* kLockName = "game.lock";
-constexpr const char* kTemporaryName = "game.snapshot.tmp";
+// Where versions before the fresh temporary names wrote.
+constexpr const char* kOldTemporaryName = "game.snapshot.tmp";
 // Far above the largest snapshot: the graphics picture and a record with
 // every text at its full length come to some 128 kB.
 constexpr std::size_t kLargestSnapshotBytes = 1 << 20;
@@ -24,7 +27,7 @@ std::string systemError(const std::string& what) {
   return what + ": " + std::strerror(errno);
 }
 
-enum class ReadResult { Read, Missing, Failed, NoFile, TooLarge };
+enum class ReadResult { Read, Missing, Failed, Folder, NoFile, TooLarge };
 
 // Never blocks on a pipe put in its place, never reads more than a snapshot
 // can be.
@@ -35,6 +38,8 @@ ReadResult readSnapshotFile(const std::string& path, std::string& bytes) {
   ReadResult result = ReadResult::Read;
   if (fstat(fd, &info) != 0) {
     result = ReadResult::Failed;
+  } else if (S_ISDIR(info.st_mode)) {
+    result = ReadResult::Folder;
   } else if (!S_ISREG(info.st_mode)) {
     result = ReadResult::NoFile;
   } else if (info.st_size > static_cast<off_t>(kLargestSnapshotBytes)) {
@@ -53,6 +58,41 @@ ReadResult readSnapshotFile(const std::string& path, std::string& bytes) {
   close(fd);
   errno = saved;
   return result;
+}
+
+bool isPlainFile(int folder_fd, const char* name) {
+  struct stat info {};
+  return fstatat(folder_fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+}
+
+// The temporary files of writes that were killed: only our own names, only
+// plain files, never what a link points to.
+void clearLeftovers(const std::string& folder) {
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) return;
+  const int folder_fd = dirfd(listing);
+  bool cleared = false;
+  while (const dirent* entry = readdir(listing)) {
+    const char* name = entry->d_name;
+    const bool ours =
+        isTemporaryName(name, kSnapshotName) || std::strcmp(name, kOldTemporaryName) == 0;
+    if (ours && isPlainFile(folder_fd, name)) cleared |= unlinkat(folder_fd, name, 0) == 0;
+  }
+  closedir(listing);
+  if (cleared) syncFolder(folder);
+}
+
+// A file is linked to its new name, so that it never replaces an older one;
+// a folder, which cannot be linked, is renamed with the same promise.
+SetAside moveAside(const std::string& from, const std::string& to) {
+  if (link(from.c_str(), to.c_str()) == 0) {
+    unlink(from.c_str());
+    return SetAside::Kept;
+  }
+  if (errno == EPERM &&
+      renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return SetAside::Kept;
+  return errno == EEXIST ? SetAside::NameTaken : SetAside::Failed;
 }
 
 }  // namespace
@@ -78,11 +118,17 @@ bool SnapshotStore::lock(std::string* why) {
   }
   std::string part;
   if (!makePrivateFolders(folder_, &part)) {
-    *why = systemError("cannot make " + part);
+    *why = errno == ENOTDIR ? part + " is a file, not a folder: no snapshot can be kept under it"
+                            : systemError("cannot make " + part);
     return false;
   }
   const std::string lock_path = folder_ + "/" + kLockName;
-  const int fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // A link planted here must not create or lock what it points to.
+  const int fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == ELOOP) {
+    *why = lock_path + " is a link, not the game's lock file: remove it (rm " + lock_path + ")";
+    return false;
+  }
   if (fd < 0) {
     *why = systemError("cannot open " + lock_path);
     return false;
@@ -94,15 +140,16 @@ bool SnapshotStore::lock(std::string* why) {
     return false;
   }
   lock_fd_ = fd;
+  clearLeftovers(folder_);
   return true;
 }
 
 bool SnapshotStore::write(const Snapshot& snapshot, std::string* why) {
-  const std::string temporary = folder_ + "/" + kTemporaryName;
   const std::string bytes = encodeSnapshot(snapshot);
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  std::string temporary;
+  const int fd = createTemporaryFile(folder_, kFileName, &temporary);
   if (fd < 0) {
-    *why = systemError("cannot write " + temporary);
+    *why = systemError("cannot write a new file in " + folder_);
     return false;
   }
   bool written = writeAll(fd, bytes) && fsync(fd) == 0;
@@ -127,29 +174,39 @@ bool SnapshotStore::write(const Snapshot& snapshot, std::string* why) {
 }
 
 SnapshotStore::Found SnapshotStore::load() {
-  // Kept for a bug report; link() never replaces an older one.
-  const SetAsideAs link_aside = [this](const std::string& name) {
-    const std::string aside = folder_ + "/" + name;
-    if (link(path().c_str(), aside.c_str()) == 0) {
-      unlink(path().c_str());
-      return SetAside::Kept;
-    }
-    return errno == EEXIST ? SetAside::NameTaken : SetAside::Failed;
-  };
   std::string bytes;
+  Found found;
   switch (readSnapshotFile(path(), bytes)) {
     case ReadResult::Missing:
       return {};
     case ReadResult::Failed:
-      return unusableSnapshot(systemError("it cannot be read"), link_aside);
+      found.problem = systemError("it cannot be read");
+      break;
+    case ReadResult::Folder:
+      found.problem = "it is a folder, not a saved game";
+      break;
     case ReadResult::NoFile:
-      return unusableSnapshot("it is no plain file", link_aside);
+      found.problem = "it is no plain file";
+      break;
     case ReadResult::TooLarge:
-      return unusableSnapshot("it is far larger than any saved game", link_aside);
+      found.problem = "it is far larger than any saved game";
+      break;
     case ReadResult::Read:
+      found = readKeptSnapshot(bytes);
       break;
   }
-  return readKeptSnapshot(bytes, link_aside);
+  if (found.unreadable()) found.kept_as = setAside();
+  return found;
+}
+
+std::string SnapshotStore::setAside() {
+  for (int n = 1; n <= kMaxKeptDamaged; ++n) {
+    const std::string name = damagedSnapshotName(n);
+    const SetAside result = moveAside(path(), folder_ + "/" + name);
+    if (result == SetAside::Kept) return name;
+    if (result != SetAside::NameTaken) break;
+  }
+  return {};
 }
 
 void SnapshotStore::remove() {

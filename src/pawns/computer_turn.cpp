@@ -15,11 +15,17 @@ constexpr int kComputerPause_ms = 700;
 
 }  // namespace
 
-computer::Seat currentSeat() {
-  const GameRecord& game = record();
-  const int player = game.currentPlayer;
+computer::Seat seatOf(int player) {
   if (player < 1 || player > 4) return computer::Seat::Person;
-  return computer::seatOf(game.playerName[player - 1].str());
+  return computer::seatOf(record().playerName[player - 1].str());
+}
+
+computer::Seat currentSeat() {
+  return seatOf(record().currentPlayer);
+}
+
+void dropKeysOfAComputersTurn(computer::Seat previous) {
+  if (previous != computer::Seat::Person) dropQueuedKeys();
 }
 
 bool escapeAtComputerTurnBox() {

@@ -53,10 +53,10 @@ void shakeNewDice() {
 }
 
 void showNoMove(computer::Seat seat) {
-  printAt(15, 3, 4, "   YOU CAN NOT   ");
-  printAt(17, 3, 4, "   MAKE A MOVE   ");
-  printAt(20, 3, 7, " PRESS SPACE BAR ");
-  printAt(22, 3, 7, "   TO CONTINUE   ");
+  printAt(15, 3, Red, "   YOU CAN NOT   ");
+  printAt(17, 3, Red, "   MAKE A MOVE   ");
+  printAt(20, 3, LightGrey, " PRESS SPACE BAR ");
+  printAt(22, 3, LightGrey, "   TO CONTINUE   ");
   errorTone();
   if (seat != computer::Seat::Person) pressKeyForComputer();
   waitKey();
@@ -77,7 +77,7 @@ TurnOutcome askPieceChoice(int player_colour) {
   RecordText& choice = record().chosenPiece;
   for (;;) {
     locate(kAnswerRow, kAnswerColumn);
-    setColor(player_colour, 0);
+    setColor(player_colour, Black);
     choice.assign(inputLine(maxCharsFrom(kAnswerColumn)));
     choice.assign(upperCased(choice.str()));
     if (isPieceLetter(choice)) {
@@ -103,10 +103,12 @@ int nameColumn(std::string_view name) {
 
 TurnOutcome playTurn() {
   GameRecord& game = record();
+  const computer::Seat previous = currentSeat();
   nextPlayer();
   const int player_colour = playerColour(game.currentPlayer);
   const int text_colour = textColour(game.currentPlayer);
   showTurnBox(player_colour, text_colour);
+  dropKeysOfAComputersTurn(previous);
   promptBeep();
   // Also ends a rotation that a damaged record left beyond the player count.
   if (game.turnIndex >= game.playerCount) game.turnIndex = 0;

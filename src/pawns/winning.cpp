@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "pawns/computer_turn.h"
 #include "pawns/main_menu.h"
 #include "pawns/turn.h"
 #include "runtime/record_codes.h"
@@ -56,6 +57,7 @@ void congratulate() {
   // nobody, so the menu follows without congratulations.
   if (player != 0) {
     showCongratulations(player);
+    dropKeysOfAComputersTurn(seatOf(player));
     if (record().soundOff == 0) playFanfare();
     waitKey();
   }

@@ -4,9 +4,27 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace pp {
+
+// No window could be opened, and why.
+class NoWindow : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// SDL's video for the lifetime of this object. Only a driver that shows the
+// game will do: the others would run it unseen, waiting for keys that cannot
+// come. Throws NoWindow.
+class SdlVideo {
+ public:
+  SdlVideo();
+  ~SdlVideo();
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+};
 
 // Set only by tests and benchmarks that run the host with a driver that shows
 // no window (SDL's offscreen or dummy driver).

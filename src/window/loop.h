@@ -4,9 +4,9 @@
 
 #include <sys/types.h>
 
+#include "runtime/segment.h"
 #include "window/options.h"
 #include "window/start_gate.h"
-#include "runtime/segment.h"
 
 namespace pp {
 

@@ -5,9 +5,17 @@
 
 namespace pp {
 
-void Notice::show(std::string text, std::uint64_t now_ms) {
+void Notice::show(std::string text, std::uint64_t now_ms, std::uint64_t shown_ms) {
   text_ = std::move(text);
-  until_ms_ = now_ms + kNoticeShown_ms;
+  until_ms_ = now_ms + shown_ms;
+}
+
+std::string notKeptNotice(std::string_view why) {
+  const std::size_t colon = why.rfind(": ");
+  std::string reason(colon == std::string_view::npos ? why : why.substr(colon + 2));
+  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z')
+    reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+  return "The game is not kept: " + reason;
 }
 
 bool Notice::expire(std::uint64_t now_ms) {

@@ -12,11 +12,13 @@
 namespace pp {
 
 inline constexpr std::uint64_t kNoticeShown_ms = 1500;
+// Long enough to read a notice of trouble.
+inline constexpr std::uint64_t kTroubleShown_ms = 6000;
 
 class Notice {
  public:
   // Replaces any notice shown now.
-  void show(std::string text, std::uint64_t now_ms);
+  void show(std::string text, std::uint64_t now_ms, std::uint64_t shown_ms = kNoticeShown_ms);
   // True once, when the notice shown has just run out.
   bool expire(std::uint64_t now_ms);
   // The notice shown, "" for none.
@@ -28,6 +30,10 @@ class Notice {
   std::string text_;
   std::uint64_t until_ms_ = 0;
 };
+
+// The notice when the game in progress stops being kept: the system's
+// reason, which ends the keeper's `why` ("... : No space left on device").
+std::string notKeptNotice(std::string_view why);
 
 // The notice as a picture: the text in the 8 x 16 glyphs, bright white on a
 // black box with a grey frame, half a cell of room round the text.

@@ -195,7 +195,7 @@ void HostWindow::makePrescaled(Size size) {
   prescaled_size_ = size;
 }
 
-bool HostWindow::fitPictureTexture(PictureSize size) {
+bool HostWindow::fitPictureTexture(Size size) {
   if (picture_ && picture_size_ == size) return false;
   picture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
                                    SDL_TEXTUREACCESS_STREAMING, size.width, size.height));
@@ -232,7 +232,7 @@ void HostWindow::prescale(const std::vector<Rect>& regions, Size picture) {
 void HostWindow::showWithRenderer(const Frame& picture, const std::vector<Rect>& changed,
                                   bool whole) {
   SDL_Renderer* renderer = renderer_.get();
-  const PictureSize size{picture.width, picture.height};
+  const Size size{picture.width, picture.height};
   if (fitPictureTexture(size)) whole = true;
   Size output{0, 0};
   if (SDL_GetRendererOutputSize(renderer, &output.width, &output.height) != 0)

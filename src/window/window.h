@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "window/options.h"
 #include "console/letterbox.h"
-#include "window/picture_scaler.h"
 #include "console/render.h"
+#include "window/options.h"
+#include "window/picture_scaler.h"
 
 namespace pp {
 
@@ -68,7 +68,7 @@ class HostWindow {
                                   const std::vector<Rect>& changed, bool whole);
   // The streaming texture made anew for a picture of another size: true when
   // it was.
-  bool fitPictureTexture(PictureSize size);
+  bool fitPictureTexture(Size size);
   void uploadPicture(const Frame& picture, const std::vector<Rect>& regions);
   // The nearest-neighbour pass of `regions` into the prescaled texture.
   void prescale(const std::vector<Rect>& regions, Size picture);
@@ -85,7 +85,7 @@ class HostWindow {
   // The accelerated path.
   SdlPtr<SDL_Renderer> renderer_;
   SdlPtr<SDL_Texture> picture_;
-  PictureSize picture_size_{0, 0};
+  Size picture_size_{0, 0};
   // The nearest-neighbour pass of sharp scaling, drawn linearly to the window.
   SdlPtr<SDL_Texture> prescaled_;
   Size prescaled_size_{0, 0};

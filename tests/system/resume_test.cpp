@@ -140,6 +140,7 @@ TEST(Snapshots, TheWatchKeepsWhatEachProgramFoundAtItsStart) {
   r.playerName[0].assign("Ann");
   r.playerName[1].assign("Bob");
   r.currentPlayer = 2;
+  r.diceValue = 5;
   r.returnFlag = kMoveReturned;
   r.piecePosition[pieceIndex(1, 0)] = kEntrySquare + 5;
   SnapshotWatch watch(console.segment(), keeper);
