@@ -20,7 +20,7 @@ let browser;
 
 test.before(async () => {
   server = await serveSite(path.resolve(site));
-  browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox', '--js-flags=--expose-gc'] });
+  browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
 });
 
 test.after(async () => {
@@ -32,6 +32,7 @@ test.after(async () => {
 
 async function openDevice(address) {
   const context = await browser.newContext({ viewport: { width: 900, height: 900 } });
+
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -141,7 +142,6 @@ async function playTurns(host, deviceOfSeat, { turns = Infinity, atTurnBox = asy
   let boxes = 0;
   let letter = 0;
   while (state.winnerCode === 0 && !state.ended) {
-    if (process.env.PP_TABLE_TRACE) console.log(JSON.stringify([state.turn, state.program, state.lineInput, state.frame, letter, boxes]));
     const device = deviceOfSeat(state.turn);
     if (!state.lineInput) {
       // A turn box or the notice of no move: the space bar.
@@ -162,20 +162,7 @@ async function playTurns(host, deviceOfSeat, { turns = Infinity, atTurnBox = asy
 
 // ---- the tests -------------------------------------------------------------------
 
-test('experiment', { timeout: 600000 }, async () => {
-  const relay = await startRelay();
-  try {
-    const host = await openHost(relay.urls);
-    if (process.env.NOFRAME) await host.page.evaluate(() => { window.pawnsTable.sendFrame = () => {}; window.pawnsTable.stateOf = () => null; });
-    await setUp(host, NAMES);
-    const end = await playTurns(host, () => host, { atTurnBox: () => host.page.evaluate(() => window.gc()) });
-    console.log('END', JSON.stringify(end), host.errors);
-  } finally {
-    await relay.stop();
-  }
-});
-
-test.skip('three players at three devices play a whole game, each guest seeing the host\'s pixels at every turn box',
+test('three players at three devices play a whole game, each guest seeing the host\'s pixels at every turn box',
   { timeout: 600000 }, async () => {
     const relay = await startRelay();
     try {
@@ -187,9 +174,16 @@ test.skip('three players at three devices play a whole game, each guest seeing t
       const seats = (await report(host)).seats;
       assert.deepEqual(seats.map((s) => [s.name, s.kind, s.guest]), [['ANN', 0, 0], ['BOB', 2, 1], ['CAT', 2, 2]]);
       const devices = [host, ...guests];
-      const end = await playTurns(host, (seat) => devices[seat - 1], {
-        atTurnBox: (state, n) => samePictures(host, guests, `turn box ${n} (seat ${state.turn})`),
-      });
+      const compare = (label) => (state, n) => samePictures(host, guests, `${label} turn box ${n} (seat ${state.turn})`);
+      await playTurns(host, (seat) => devices[seat - 1], { turns: 40, atTurnBox: compare('') });
+      // The host reloads in the middle and resumes the kept game; the page
+      // makes a fresh instance of the module for every program, and a
+      // reload also lets go of the ones it has not given back (see the note).
+      await host.page.reload();
+      await host.page.waitForFunction(() => window.pawnsTable && window.pawnsTable.report, null, { timeout: WAIT_MS });
+      await hostQuiet(host);
+      await hostKeys(host, ['r']);
+      const end = await playTurns(host, (seat) => devices[seat - 1], { atTurnBox: compare('after the reload,') });
       assert.ok([11, 22, 33].includes(end.winnerCode), `a winner, not ${end.winnerCode}`);
       await samePictures(host, guests, 'the congratulations');
       for (const device of devices) assert.deepEqual(device.errors, []);
@@ -219,7 +213,7 @@ async function untilTurnOf(host, devices, seat) {
   return state;
 }
 
-test.skip('a key from a device without the seat is kept from the game, and that device is told to wait', async () => {
+test('a key from a device without the seat is kept from the game, and that device is told to wait', async () => {
   const relay = await startRelay();
   try {
     const { host, guest, devices } = await twoPlayerTable(relay.urls);
@@ -244,7 +238,7 @@ test.skip('a key from a device without the seat is kept from the game, and that 
   }
 });
 
-test.skip('a guest that reloads in the middle comes back to its seat and the whole picture', async () => {
+test('a guest that reloads in the middle comes back to its seat and the whole picture', async () => {
   const relay = await startRelay();
   try {
     const { host, guest, devices } = await twoPlayerTable(relay.urls);
@@ -265,7 +259,7 @@ test.skip('a guest that reloads in the middle comes back to its seat and the who
   }
 });
 
-test.skip('a host that goes and comes back resumes the kept game on the same link; meanwhile the guests hear it is away', async () => {
+test('a host that goes and comes back resumes the kept game on the same link; meanwhile the guests hear it is away', async () => {
   const relay = await startRelay();
   try {
     const { host, guest, devices } = await twoPlayerTable(relay.urls);
@@ -308,7 +302,7 @@ async function openEavesdropper(urls) {
   return page;
 }
 
-test.skip('forged, replayed and foreign messages are dropped and counted, and change nothing', async () => {
+test('forged, replayed and foreign messages are dropped and counted, and change nothing', async () => {
   const relay = await startRelay();
   try {
     const { host, guest, devices } = await twoPlayerTable(relay.urls);
@@ -345,7 +339,10 @@ test.skip('forged, replayed and foreign messages are dropped and counted, and ch
     }, id);
     await host.page.waitForFunction((b) => {
       const d = window.pawnsTable.report().dropped;
-      return d.replayed >= b.replayed + 1 && d.unauthentic >= b.unauthentic + 2 && d.malformed + d.unauthentic >= b.malformed + b.unauthentic + 3;
+      // The changed copy keeps the number of a message seen: it counts as replayed.
+      const total = (x) => x.replayed + x.unauthentic + x.malformed;
+      return d.replayed >= b.replayed + 1 && d.unauthentic >= b.unauthentic + 1 && d.malformed >= b.malformed + 1 &&
+        total(d) === total(b) + 4;
     }, before.dropped, { timeout: WAIT_MS });
     await guest.page.waitForFunction((b) => window.pawnsTable.report().dropped.unauthentic >= b.unauthentic + 2,
       guestBefore.dropped, { timeout: WAIT_MS });
@@ -362,7 +359,7 @@ test.skip('forged, replayed and foreign messages are dropped and counted, and ch
   }
 });
 
-test.skip('on a three-node cluster, with the devices on different nodes, a node stopped in the middle loses no key',
+test('on a three-node cluster, with the devices on different nodes, a node stopped in the middle loses no key',
   { timeout: 600000 }, async () => {
     const relay = await startRelay({ nodes: 3 });
     try {
