@@ -14,6 +14,7 @@ import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import { monitorEventLoopDelay } from 'node:perf_hooks';
 import { fileURLToPath } from 'node:url';
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
@@ -121,7 +122,7 @@ async function main(argv) {
     `${workerCount} load processes, machine of ${os.cpus().length} cores with a load average of ${os.loadavg()[0].toFixed(1)} at the start, ` +
     `${seconds} s measured per step after ${WARM_MS / 1000} s; at most ${budget} connections (open-file limit ` +
     `${openFileLimit(pid)}): beyond that the devices share connections`);
-  console.log('tables  devices  connections  relay CPU  per 1,000 tables  relay RSS  messages in/s  out/s   lost  delivery p50/p99   load CPU');
+  console.log('tables  devices  connections  relay CPU  per 1,000 tables  relay RSS  messages in/s  out/s   lost  delivery p50/p99   load CPU, its lag p99');
   const results = [];
   try {
     for (const tables of steps) {
@@ -164,12 +165,13 @@ async function main(argv) {
         errors: reports.flatMap((r) => r.errors),
         p50: percentile(histogram, timed, 0.5),
         p99: percentile(histogram, timed, 0.99),
+        loadLag: Math.max(...reports.map((r) => r.lagP99)),
       };
       results.push(result);
       console.log(`${String(tables).padStart(6)}  ${String(result.devices).padStart(7)}  ${String(connections).padStart(11)}  ` +
         `${(result.relayCores * 100).toFixed(1).padStart(7)} %  ${(result.relayCores * 100000 / tables).toFixed(2).padStart(13)} %  ` +
         `${result.rss.toFixed(0).padStart(5)} MiB  ${result.inPerSecond.toFixed(0).padStart(13)}  ${result.outPerSecond.toFixed(0).padStart(6)}  ` +
-        `${String(result.lost).padStart(5)}  ${fmt(result.p50)}/${fmt(result.p99)} ms  ${(result.loadCores * 100).toFixed(0).padStart(5)} %` +
+        `${String(result.lost).padStart(5)}  ${fmt(result.p50)}/${fmt(result.p99)} ms  ${(result.loadCores * 100).toFixed(0).padStart(5)} %, ${result.loadLag.toFixed(1)} ms` +
         `   (set up in ${setupSeconds.toFixed(1)} s)`);
       for (const error of result.errors.slice(0, 3)) console.log(`        relay said: ${error}`);
     }
@@ -381,7 +383,7 @@ function runWorker() {
         }
       }
     };
-    state = { pool, counts, histogram, errors, timer: setInterval(tick, 5) };
+    state = { pool, counts, histogram, errors, timer: setInterval(tick, 5), lag: monitorEventLoopDelay({ resolution: 10 }) };
   }
 
   process.on('message', async (request) => {
@@ -394,14 +396,16 @@ function runWorker() {
       }
     } else if (request.mark) {
       ++state.counts.marks;
+      if (state.counts.marks === 1) state.lag.enable();
+      else state.lag.disable();
       process.send({ marked: true });
     } else if (request.stop) {
       clearInterval(state.timer);
       await sleep(DRAIN_MS);
-      const { counts, histogram, errors, pool } = state;
+      const { counts, histogram, errors, pool, lag } = state;
       for (const connection of pool) connection.close();
       state = null;
-      process.send({ ...counts, histogram: Array.from(histogram), errors });
+      process.send({ ...counts, histogram: Array.from(histogram), errors, lagP99: lag.percentile(99) / 1e6 });
     }
   });
 }
