@@ -3,6 +3,7 @@
 
 #include "console/offer_screen.h"
 #include "runtime/program.h"
+#include "runtime/program_names.h"
 #include "shared/colours.h"
 
 namespace pp {
@@ -12,7 +13,7 @@ namespace {
 std::string newGame() {
   setColor(LightGrey, Black);
   clearScreen();
-  return "PAWNS";
+  return std::string(kPawnsProgram);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "runtime/internal.h"
+#include "runtime/program_names.h"
 
 namespace pp {
 namespace {
@@ -20,9 +22,6 @@ namespace {
 Segment* g_segment = nullptr;
 const Backend* g_backend = &kRealConsole;
 int g_fd = -1;  // the console's descriptor, handed on at each exec
-
-constexpr std::array<const char*, 5> kPrograms = {"PAWNS", "HOPPER1", "HOPPER2", "HOPPER3",
-                                                  "HOPPER4"};
 
 std::string upper(std::string_view text) {
   std::string out(text);
@@ -130,9 +129,7 @@ void reportError(const std::string& report) {
 }  // namespace detail
 
 bool isProgramName(std::string_view name) {
-  for (const char* known : kPrograms)
-    if (name == known) return true;
-  return false;
+  return std::find(kProgramNames.begin(), kProgramNames.end(), name) != kProgramNames.end();
 }
 
 GameRecord& record() {

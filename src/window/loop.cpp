@@ -13,6 +13,7 @@
 #include "console/render.h"
 #include "console/resume_offer.h"
 #include "keeping/game_keeping.h"
+#include "runtime/program_names.h"
 #include "window/actions.h"
 #include "window/announcer.h"
 #include "window/audio.h"
@@ -122,7 +123,7 @@ class ConsoleHost {
     SnapshotStore* store = keeping_->store();
     SnapshotStore::Found found = store != nullptr ? store->load() : SnapshotStore::Found{};
     if (!ResumeOffer::needed(found)) {
-      gate_.open("PAWNS");
+      gate_.open(kPawnsProgram);
       return;
     }
     if (found.unreadable())
