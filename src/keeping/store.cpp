@@ -118,7 +118,8 @@ bool SnapshotStore::lock(std::string* why) {
   }
   std::string part;
   if (!makePrivateFolders(folder_, &part)) {
-    *why = systemError("cannot make " + part);
+    *why = errno == ENOTDIR ? part + " is a file, not a folder: no snapshot can be kept under it"
+                            : systemError("cannot make " + part);
     return false;
   }
   const std::string lock_path = folder_ + "/" + kLockName;

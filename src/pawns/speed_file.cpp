@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -45,6 +46,33 @@ std::string configFolder() {
                   "a folder that holds a SPEED.DAT.");
   }
   return folder;
+}
+
+// The first of the folders above `path` that is there but no folder; empty
+// when there is none.
+std::string fileInPlaceOfFolder(const std::string& path) {
+  const std::size_t last = path.rfind('/');
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos && slash <= last;
+       slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    struct stat status;
+    if (::stat(part.c_str(), &status) != 0) return {};
+    if (!S_ISDIR(status.st_mode)) return part;
+  }
+  return {};
+}
+
+[[noreturn]] void stopFileInPlaceOfFolder(const std::string& path, const std::string& part) {
+  const char* config_home = std::getenv("XDG_CONFIG_HOME");
+  const bool named = config_home != nullptr && part == config_home;
+  const std::string what = named ? "the folder named by XDG_CONFIG_HOME, " + part + ", is a file"
+                                 : part + " is a file, not a folder";
+  const std::string advice = named
+                                 ? "set XDG_CONFIG_HOME to a folder (or unset it to use ~/.config)"
+                                 : "move that file out of the way";
+  stopWithError(fileTitle(path) + " cannot be kept: " + what +
+                ".\nThe dice speed is kept in a folder there; " + advice +
+                ", or start the game from a folder that holds a SPEED.DAT.");
 }
 
 // The folders above the file, each new one private to the user.
@@ -213,6 +241,8 @@ std::string speedFilePath() {
 
 void readSpeedFile() {
   const std::string path = speedFilePath();
+  if (const std::string part = fileInPlaceOfFolder(path); !part.empty())
+    stopFileInPlaceOfFolder(path, part);
   TextFile file = openFile(path, FileMode::Read);
   if (file.failure) {
     if (file.failure->error != ENOENT) stopUnreadable(path, *file.failure);

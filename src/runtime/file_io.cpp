@@ -54,11 +54,18 @@ std::string userFolder(const char* xdg_variable, const char* under_home) {
 bool makePrivateFolders(const std::string& path, std::string* failed) {
   for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     const std::string part = path.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      const int error = errno;
-      *failed = part;
-      errno = error;
-      return false;
+    if (::mkdir(part.c_str(), 0700) != 0) {
+      // A file of that name is there: no folder can be made under it.
+      struct stat status;
+      const int error = errno != EEXIST                      ? errno
+                        : ::stat(part.c_str(), &status) != 0 ? errno
+                        : S_ISDIR(status.st_mode)            ? 0
+                                                             : ENOTDIR;
+      if (error != 0) {
+        *failed = part;
+        errno = error;
+        return false;
+      }
     }
     if (slash == std::string::npos) return true;
   }

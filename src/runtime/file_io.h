@@ -14,7 +14,8 @@ namespace pp {
 std::string userFolder(const char* xdg_variable, const char* under_home);
 
 // Makes each missing folder of the absolute `path`, private to the user.
-// False, with errno, when one cannot be made: `failed` names it.
+// False, with errno, when one cannot be made: `failed` names it (ENOTDIR:
+// it is there, but no folder).
 bool makePrivateFolders(const std::string& path, std::string* failed);
 
 // Writes all of `bytes` to `fd`, going on after an interrupted or short

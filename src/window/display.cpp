@@ -4,8 +4,11 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -62,6 +65,53 @@ int noteError(Display*, XErrorEvent* error) {
   return 0;
 }
 
+// Written as is when the connection to the X server breaks: the handler may
+// do no more than write it and leave.
+std::string g_lost_display_line;
+
+[[noreturn]] int leaveForLostDisplay(Display*) {
+  const ssize_t ignored =
+      ::write(STDERR_FILENO, g_lost_display_line.data(), g_lost_display_line.size());
+  (void)ignored;
+  // The chain's program goes with the host, and the snapshot stays as the
+  // last hand-over left it.
+  ::_exit(1);
+}
+
+// Xlib, by default, prints a line of its own and ends the process; this says
+// which display was lost and what became of the game.
+void catchLostDisplay() {
+  void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (library == nullptr) return;
+  g_lost_display_line = "pawns: the connection to the X display " + variable("DISPLAY") +
+                        " was lost (the X server ended, or the window was killed from "
+                        "outside); the game ends, and a game in progress is kept for the "
+                        "next start.\n";
+  using SetHandler = XIOErrorHandler (*)(XIOErrorHandler);
+  if (const auto set = reinterpret_cast<SetHandler>(dlsym(library, "XSetIOErrorHandler")))
+    set(leaveForLostDisplay);
+}
+
+// While SDL looks for a display, libwayland says on the terminal why it found
+// none, before the game can give the whole reason; those lines are held back,
+// and later ones go out as they would have.
+std::atomic<bool> g_hold_wayland_log{false};
+
+void waylandLog(const char* format, va_list arguments) {
+  if (!g_hold_wayland_log.load()) std::vfprintf(stderr, format, arguments);
+}
+
+void routeWaylandLog() {
+  void* library = dlopen("libwayland-client.so.0", RTLD_LAZY);
+  if (library == nullptr) return;
+  using LogHandler = void (*)(const char*, va_list);
+  using SetHandler = void (*)(LogHandler);
+  if (const auto set = reinterpret_cast<SetHandler>(dlsym(library, "wl_log_set_handler_client"))) {
+    set(waylandLog);
+    g_hold_wayland_log.store(true);
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> windowlessReason() {
@@ -96,11 +146,14 @@ std::optional<std::string> windowSystemTrouble() {
 SdlVideo::SdlVideo() {
   announceApplicationId();
   catchWindowSystemErrors();
+  routeWaylandLog();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw NoWindow(noVideoReason(SDL_GetError()));
   if (const std::optional<std::string> reason = windowlessReason()) {
     SDL_Quit();
     throw NoWindow(*reason);
   }
+  g_hold_wayland_log.store(false);
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) catchLostDisplay();
 }
 
 SdlVideo::~SdlVideo() {

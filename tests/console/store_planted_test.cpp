@@ -159,6 +159,14 @@ TEST_F(PlantedTest, ALinkAtTheLockIsRefusedAndNamedWithoutCreatingItsTarget) {
   EXPECT_NE(why.find("remove it"), std::string::npos) << why;
 }
 
+TEST_F(PlantedTest, AFileWhereTheStateFolderBelongsIsNamed) {
+  std::ofstream(outside + "/state-file") << "not a folder";
+  SnapshotStore store(outside + "/state-file/pawns-parade");
+  std::string why;
+  EXPECT_FALSE(store.lock(&why));
+  EXPECT_NE(why.find(outside + "/state-file is a file, not a folder"), std::string::npos) << why;
+}
+
 TEST_F(PlantedTest, AFolderInTheSnapshotsPlaceIsSetAsideAndKeepingGoesOn) {
   SnapshotStore store(folder);
   std::string why;
