@@ -174,26 +174,39 @@ bool SnapshotStore::write(const Snapshot& snapshot, std::string* why) {
 }
 
 SnapshotStore::Found SnapshotStore::load() {
-  // Kept for a bug report.
-  const SetAsideAs link_aside = [this](const std::string& name) {
-    return moveAside(path(), folder_ + "/" + name);
-  };
   std::string bytes;
+  Found found;
   switch (readSnapshotFile(path(), bytes)) {
     case ReadResult::Missing:
       return {};
     case ReadResult::Failed:
-      return unusableSnapshot(systemError("it cannot be read"), link_aside);
+      found.problem = systemError("it cannot be read");
+      break;
     case ReadResult::Folder:
-      return unusableSnapshot("it is a folder, not a saved game", link_aside);
+      found.problem = "it is a folder, not a saved game";
+      break;
     case ReadResult::NoFile:
-      return unusableSnapshot("it is no plain file", link_aside);
+      found.problem = "it is no plain file";
+      break;
     case ReadResult::TooLarge:
-      return unusableSnapshot("it is far larger than any saved game", link_aside);
+      found.problem = "it is far larger than any saved game";
+      break;
     case ReadResult::Read:
+      found = readKeptSnapshot(bytes);
       break;
   }
-  return readKeptSnapshot(bytes, link_aside);
+  if (found.unreadable()) found.kept_as = setAside();
+  return found;
+}
+
+std::string SnapshotStore::setAside() {
+  for (int n = 1; n <= kMaxKeptDamaged; ++n) {
+    const std::string name = damagedSnapshotName(n);
+    const SetAside result = moveAside(path(), folder_ + "/" + name);
+    if (result == SetAside::Kept) return name;
+    if (result != SetAside::NameTaken) break;
+  }
+  return {};
 }
 
 void SnapshotStore::remove() {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/snapshot_place.h"
+#include "console/kept_snapshot.h"
 
 namespace pp {
 
@@ -13,7 +13,7 @@ namespace pp {
 // variable is unset, empty or no absolute path. Empty when there is no home.
 std::string snapshotFolder();
 
-class SnapshotStore : public SnapshotPlace {
+class SnapshotStore {
  public:
   static constexpr const char* kFileName = kSnapshotName;
 
@@ -35,11 +35,16 @@ class SnapshotStore : public SnapshotPlace {
 
   using Found = FoundSnapshot;
   // The snapshot, if one is kept; a damaged one is moved aside under a new
-  // name (never over another) and reported instead.
+  // name (never over another) and reported instead. Needs no lock: the
+  // chain's first process reads what its host's lock guards.
   Found load();
-  void remove() override;
+  // The game is over or thrown away.
+  void remove();
 
  private:
+  // The first free damaged name it was moved to; empty when none.
+  std::string setAside();
+
   std::string folder_;
   int lock_fd_ = -1;
 };

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "keeping/first_program.h"
 #include "runtime/program.h"
 
 namespace pp {
@@ -26,8 +27,12 @@ void endWithHost(pid_t host) {
   if (getppid() != host) _exit(1);
 }
 
-// The child is alone in its process: it may look the program up.
-[[noreturn]] void execFirstProgram(int fd, const std::string& program) {
+// The child is alone in its process (forked before the window had threads):
+// it may look the kept game up, offer it as a program would and then start
+// the program the answer gives.
+[[noreturn]] void startFirstProgram(int fd, Segment& segment, bool offer_kept_game) {
+  if (offer_kept_game) attachConsole(segment);
+  const std::string program = offer_kept_game ? offerKeptGame(segment) : "PAWNS";
   const std::string path = programPath(programFileName(program));
   execOnConsole(fd, path);
   std::fprintf(stderr, "pawns: cannot start %s: %s\n", path.c_str(), std::strerror(errno));
@@ -36,14 +41,14 @@ void endWithHost(pid_t host) {
 
 }  // namespace
 
-pid_t startChain(int fd, StartGate& gate) {
+pid_t startChain(int fd, Segment& segment, StartGate& gate) {
   std::fflush(nullptr);
   const pid_t host = getpid();
   const pid_t program = fork();
   if (program == 0) {
     endWithHost(host);
     setenv(kConsoleHostVariable, std::to_string(host).c_str(), 1);
-    execFirstProgram(fd, gate.waitInChild());
+    startFirstProgram(fd, segment, gate.waitInChild());
   }
   gate.closeChildEnd();
   return program;

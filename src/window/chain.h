@@ -13,10 +13,11 @@
 
 namespace pp {
 
-// Forks the first program on the console `fd`; the child goes with the host
-// and waits at `gate` before it starts: pawns for a new game, or the program
-// of a resumed one. Returns the child, or -1 when the fork failed.
-pid_t startChain(int fd, StartGate& gate);
+// Forks the first program on the console `fd` (mapped as `segment`); the
+// child goes with the host and waits at `gate` before it starts: pawns, or,
+// in a game that keeps itself, the offer of a kept game first and then the
+// program of the answer. Returns the child, or -1 when the fork failed.
+pid_t startChain(int fd, Segment& segment, StartGate& gate);
 
 class HostChain {
  public:

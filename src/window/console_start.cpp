@@ -31,7 +31,7 @@ int startConsole(int argc, char** argv) {
     return 1;
   }
   StartGate gate;
-  const pid_t program = startChain(fd, gate);
+  const pid_t program = startChain(fd, *segment, gate);
   if (program < 0) {
     std::perror("pawns: fork");
     return 1;

@@ -11,9 +11,7 @@
 #include <utility>
 
 #include "console/render.h"
-#include "console/resume_offer.h"
 #include "keeping/game_keeping.h"
-#include "runtime/program_names.h"
 #include "window/actions.h"
 #include "window/announcer.h"
 #include "window/audio.h"
@@ -47,7 +45,7 @@ class ConsoleHost {
         actions_(segment, window_, audio_, announcer_) {}
 
   int run() {
-    offerOrStart();
+    startKeeping();
     for (;;) {
       SDL_Event event;
       if (waitForEvent(event, waitTimeout_ms(), driver_waits_)) {
@@ -115,34 +113,18 @@ class ConsoleHost {
     for (const KeyCode& code : keysForText(utf8)) deliver(code);
   }
 
-  // With the window open the game starts keeping itself, and a kept game
-  // is offered before the chain's first program starts.
-  void offerOrStart() {
+  // With the window open the game starts keeping itself, and the chain's
+  // first process may offer what it kept.
+  void startKeeping() {
     keeping_.emplace(segment_);
     chain_.keepWith(keeping_->keeper());
-    SnapshotStore* store = keeping_->store();
-    SnapshotStore::Found found = store != nullptr ? store->load() : SnapshotStore::Found{};
-    if (!ResumeOffer::needed(found)) {
-      gate_.open(kPawnsProgram);
-      return;
-    }
-    if (found.unreadable())
-      std::fprintf(stderr, "pawns: the kept game in %s cannot be read: %s\n",
-                   store->folder().c_str(), found.problem.c_str());
-    offer_.emplace(segment_, *store, std::move(found));
+    gate_.open(keeping_->keeper() != nullptr);
   }
 
   void deliver(const KeyCode& code) {
     // The error report stays on screen until a key is pressed.
     if (showing_report_) {
       finished_ = true;
-      return;
-    }
-    if (offer_) {
-      if (const std::optional<std::string> program = offer_->answer(code)) {
-        offer_.reset();
-        gate_.open(*program);
-      }
       return;
     }
     pushKey(segment_, code);  // a full buffer drops the key, as the PC's did
@@ -176,7 +158,7 @@ class ConsoleHost {
   // picture, the next blink phase; a waiting program on a still picture
   // leaves nothing to do until an event or its state signal.
   int waitTimeout_ms() {
-    const bool waiting = showing_report_ || offer_ || segment_.waiting_for_key.load() != 0;
+    const bool waiting = showing_report_ || segment_.waiting_for_key.load() != 0;
     int timeout_ms = waiting ? (watch_.active() ? kNoTimeout : kUnwatchedPoll_ms) : kRunningPoll_ms;
     const std::uint64_t now_ms = SDL_GetTicks64();
     if (hasBlinkingCells(segment_, segment_.mode))
@@ -192,7 +174,6 @@ class ConsoleHost {
   HostChain& chain_;
   StartGate& gate_;
   std::optional<GameKeeping> keeping_;
-  std::optional<ResumeOffer> offer_;
   SdlVideo video_;
   HostWindow window_;
   HostAudio audio_;

@@ -10,6 +10,10 @@
 namespace pp {
 namespace {
 
+// The one byte the gate opens with.
+constexpr char kOfferKept = 'K';
+constexpr char kStartNew = 'N';
+
 void closeOnce(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
@@ -29,32 +33,26 @@ StartGate::~StartGate() {
   closeOnce(write_fd_);
 }
 
-std::string StartGate::waitInChild() {
+bool StartGate::waitInChild() {
   closeOnce(write_fd_);
-  std::string program;
-  char c = 0;
+  char word = 0;
   ssize_t n = 0;
-  for (;;) {
-    n = ::read(read_fd_, &c, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n != 1 || c == '\n') break;
-    program.push_back(c);
+  while ((n = ::read(read_fd_, &word, 1)) < 0 && errno == EINTR) {
   }
   closeOnce(read_fd_);
   // The host closed its side without a word: it has no window.
   if (n != 1) ::_exit(1);
-  return program;
+  return word == kOfferKept;
 }
 
 void StartGate::closeChildEnd() {
   closeOnce(read_fd_);
 }
 
-void StartGate::open(std::string_view program) {
+void StartGate::open(bool offer_kept_game) {
   if (write_fd_ < 0) return;
-  // A name of the game is far shorter than a pipe's atomic write.
-  const std::string line = std::string(program) + "\n";
-  while (::write(write_fd_, line.data(), line.size()) < 0 && errno == EINTR) {
+  const char word = offer_kept_game ? kOfferKept : kStartNew;
+  while (::write(write_fd_, &word, 1) < 0 && errno == EINTR) {
   }
   closeOnce(write_fd_);
 }

@@ -3,9 +3,6 @@
 // nothing.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 namespace pp {
 
 class StartGate {
@@ -16,13 +13,15 @@ class StartGate {
   StartGate(const StartGate&) = delete;
   StartGate& operator=(const StartGate&) = delete;
 
-  // In the forked child: returns once the gate opens, with the program the
-  // chain starts with; ends the child quietly when the host gives up instead.
-  std::string waitInChild();
+  // In the forked child: returns once the gate opens, with whether the game
+  // keeps itself and so may offer what it kept; ends the child quietly when
+  // the host gives up instead.
+  bool waitInChild();
   // In the host, after the fork: the reading end is the child's alone.
   void closeChildEnd();
-  // "PAWNS", or the program of a resumed game ("HOPPER3").
-  void open(std::string_view program);
+  // True when the host holds the lock on the state folder: the chain's
+  // first process then offers a kept game itself.
+  void open(bool offer_kept_game);
 
  private:
   int read_fd_ = -1;

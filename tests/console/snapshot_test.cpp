@@ -357,38 +357,23 @@ TEST_F(StoreTest, AnImpossibleGameIsSetAsideAndNotOfferedAgain) {
   EXPECT_FALSE(store.load().unreadable());
 }
 
-// The page sets a damaged snapshot aside through the same names: the first
-// free one, and none when moving fails or every name is taken.
-TEST(KeptSnapshot, ADamagedOneGoesToTheFirstFreeNameOrStaysWhereItIs) {
-  struct Case {
-    const char* name;
-    int taken;
-    bool fails;
-    const char* kept_as;
-  };
-  for (const Case& c :
-       {Case{"free", 0, false, "game.snapshot.damaged-1"},
-        Case{"two taken", 2, false, "game.snapshot.damaged-3"}, Case{"cannot move", 1, true, ""},
-        Case{"every name taken", 5000, false, ""}}) {
-    int tries = 0;
-    const FoundSnapshot found = readKeptSnapshot("garbage", [&](const std::string&) {
-      ++tries;
-      if (tries <= c.taken) return SetAside::NameTaken;
-      return c.fails ? SetAside::Failed : SetAside::Kept;
-    });
-    EXPECT_FALSE(found.snapshot) << c.name;
-    EXPECT_EQ(found.problem, "it is no saved game of PAWNS-PARADE") << c.name;
-    EXPECT_EQ(found.kept_as, c.kept_as) << c.name;
-    EXPECT_EQ(tries, std::min(c.taken + 1, 1000)) << c.name << ": stops at the first answer";
-  }
-  int tries = 0;
-  const FoundSnapshot good =
-      readKeptSnapshot(encodeSnapshot(gameInTheMiddle(ScreenMode::Text)), [&](const std::string&) {
-        ++tries;
-        return SetAside::Kept;
-      });
+// A damaged snapshot goes to the first free name, never over an older one.
+TEST_F(StoreTest, ADamagedOneGoesToTheFirstFreeName) {
+  std::ofstream(folder + "/game.snapshot.damaged-1") << "older";
+  std::ofstream(folder + "/game.snapshot.damaged-2") << "older";
+  writeRaw("garbage");
+  const SnapshotStore::Found found = store.load();
+  EXPECT_EQ(found.problem, "it is no saved game of PAWNS-PARADE");
+  EXPECT_EQ(found.kept_as, "game.snapshot.damaged-3");
+  std::ifstream older(folder + "/game.snapshot.damaged-1");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "older");
+  const SnapshotStore::Found good = [&] {
+    std::string why;
+    EXPECT_TRUE(store.write(gameInTheMiddle(ScreenMode::Text), &why)) << why;
+    return store.load();
+  }();
   EXPECT_TRUE(good.snapshot);
-  EXPECT_EQ(tries, 0) << "a good one stays";
+  EXPECT_TRUE(std::filesystem::exists(store.path())) << "a good one stays";
 }
 
 TEST_F(StoreTest, WhatIsNoSnapshotFileIsRefusedWithoutReadingItAll) {
