@@ -109,6 +109,11 @@ test('relay.js carries the exact bytes from one browser to another, and refuses 
     assert.deepEqual(await guest.evaluate(() => window.received), [{ subject: 'pp.t.abc.after', bytes: [8] }]);
     await guest.evaluate(() => window.relay.close());
     assert.deepEqual(await guest.evaluate(() => window.statuses), ['disconnected']);
+
+    // Where no relay listens, connecting fails at once and says where.
+    const unreachable = await guest.evaluate(() =>
+      window.relayModule.connectRelay(['ws://127.0.0.1:1']).then(() => 'connected', (error) => error.message));
+    assert.match(unreachable, /^no relay answered at ws:\/\/127\.0\.0\.1:1 /);
   } finally {
     await relay.stop();
   }

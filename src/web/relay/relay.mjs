@@ -48,6 +48,8 @@ export async function connectRelay(servers, options = {}) {
     reconnectJitter: 250,
     pingInterval: 10000,
     maxPingOut: 2,
+  }).catch((error) => {
+    throw new Error(`no relay answered at ${servers.join(', ')} (${error.message})`, { cause: error });
   });
   return makeRelay(connection);
 }
