@@ -90,7 +90,9 @@ function makeRelay(connection) {
           if (!error) report(() => onMessage(message.data, message.subject));
         },
       });
-      return () => subscription.unsubscribe();
+      return () => {
+        if (!connection.isClosed()) subscription.unsubscribe();
+      };
     },
     onStatus(callback) {
       listeners.add(callback);
