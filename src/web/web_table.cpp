@@ -17,7 +17,7 @@
 namespace pp {
 namespace {
 
-int g_layout[16];
+int g_layout[18];
 std::string g_name;
 
 int offsetIn(const Segment& s, const void* field) {
@@ -58,7 +58,8 @@ extern "C" {
 // Offsets from the segment's start: pixels, cells, mode, cursor row,
 // cursor column, foreground, cursor shown, video generation, tone count,
 // tone log, record, waiting for a key; then the tone log's length, the size
-// of a tone, of the record and of the segment.
+// of a tone, of the record and of the segment; then the chain's length and
+// its log.
 EMSCRIPTEN_KEEPALIVE int* pp_web_table_layout() {
   const Segment& s = *instanceSegment();
   const int fields[] = {
@@ -70,6 +71,7 @@ EMSCRIPTEN_KEEPALIVE int* pp_web_table_layout() {
       offsetIn(s, &s.game),           offsetIn(s, &s.waiting_for_key),
       Segment::kToneLogSize,          static_cast<int>(sizeof(ToneEvent)),
       static_cast<int>(sizeof(GameRecord)), static_cast<int>(sizeof(Segment)),
+      offsetIn(s, &s.chain_length),   offsetIn(s, &s.chain_log),
   };
   static_assert(sizeof fields == sizeof g_layout);
   std::copy(std::begin(fields), std::end(fields), g_layout);

@@ -12,9 +12,10 @@ const MAX_TONES_PER_FRAME = 1024;
 export function layoutOf(m) {
   const at = m._pp_web_table_layout() >> 2;
   const [pixels, cells, mode, cursorRow, cursorColumn, foreground, cursorShown, generation, toneCount,
-    toneLog, record, waiting, toneLogSize, toneBytes, recordBytes] = m.HEAP32.subarray(at, at + 16);
+    toneLog, record, waiting, toneLogSize, toneBytes, recordBytes, segmentBytes, chainLength, chainLog] =
+    m.HEAP32.subarray(at, at + 18);
   return { pixels, cells, mode, cursorRow, cursorColumn, foreground, cursorShown, generation, toneCount,
-    toneLog, record, waiting, toneLogSize, toneBytes, recordBytes };
+    toneLog, record, waiting, toneLogSize, toneBytes, recordBytes, segmentBytes, chainLength, chainLog };
 }
 
 function segmentView(m) {
@@ -33,6 +34,7 @@ export class ScreenSender {
     this.toneCount = null;
     this.generation = -1;
     this.state = '';
+    this.lastState = null;
   }
 
   // The frame since the last one, or null when nothing changed; `state` is
@@ -46,6 +48,7 @@ export class ScreenSender {
     const tones = this.newTones(m, layout, nowUs);
     const stateKey = state ? state.key : '';
     const stateChanged = stateKey !== this.state;
+    this.lastState = state;
     const grid = GRIDS[mode];
     const size = grid.width * grid.height;
     const memory = bytes.subarray(base + gridOffset(layout, mode), base + gridOffset(layout, mode) + size);
@@ -71,7 +74,7 @@ export class ScreenSender {
     if (!this.sent) return null;
     const grid = GRIDS[this.sent.mode];
     return this.frame(this.number, true, [{ x: 0, y: 0, width: grid.width, height: grid.height, bytes: this.sent.grid }],
-      [], nowUs, null);
+      [], nowUs, this.lastState);
   }
 
   frame(number, whole, rectangles, tones, nowUs, state) {
@@ -164,5 +167,20 @@ export function applyFrame(m, layout, frame) {
   for (const r of frame.rectangles)
     for (let row = 0; row < r.height; ++row)
       bytes.set(r.bytes.subarray(row * r.width, (row + 1) * r.width), offset + (r.y + row) * grid.width + r.x);
+  if (frame.state) applyState(m, layout, frame.state);
   m._pp_web_table_screen_changed();
+}
+
+const PROGRAM_NAME_BYTES = 12;
+
+// The host's record, running program and wait, so what the page shows
+// beside the picture (the touch keys) follows the host's game.
+function applyState(m, layout, state) {
+  const { base, bytes, view } = segmentView(m);
+  if (state.record.length !== layout.recordBytes) return;
+  bytes.set(state.record, base + layout.record);
+  bytes.fill(0, base + layout.chainLog, base + layout.chainLog + PROGRAM_NAME_BYTES);
+  bytes.set(state.program, base + layout.chainLog);
+  view.setUint32(base + layout.chainLength, state.program.length ? 1 : 0, true);
+  view.setUint32(base + layout.waiting, state.waiting ? 1 : 0, true);
 }
