@@ -63,7 +63,7 @@ void WindowActions::changeVolume(int step_percent, std::uint64_t now_ms) {
 }
 
 void WindowActions::screenshot(bool display_aspect, std::uint64_t now_ms) {
-  const ScreenMode mode = segment_.mode;
+  const ScreenMode mode = segment_.screen.mode;
   Frame frame = renderFrame(segment_, mode, blinkVisible(now_ms));
   if (display_aspect) frame = atDisplayAspect(frame);
   std::string error;
