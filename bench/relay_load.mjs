@@ -7,13 +7,14 @@
 // tables, each bounded in time; the load goes to 127.0.0.1 only and the
 // run stops by itself.
 //   node bench/relay_load.mjs [--max-tables N] [--seconds S] [--workers W]
-//                             [--recording FILE] [--gomaxprocs N]
+//                             [--recording FILE] [--gomaxprocs N] [--transport ws|tcp]
 import { execFileSync, fork } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import { monitorEventLoopDelay } from 'node:perf_hooks';
 import { fileURLToPath } from 'node:url';
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
@@ -63,9 +64,15 @@ function describeRecording(messages) {
 
 const CLOCK_TICKS = 100;
 
-function cpuSeconds(pid) {
+// User and system seconds of a process so far.
+function cpuTimes(pid) {
   const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-  return (Number(fields[11]) + Number(fields[12])) / CLOCK_TICKS;
+  return { user: Number(fields[11]) / CLOCK_TICKS, system: Number(fields[12]) / CLOCK_TICKS };
+}
+
+function cpuSeconds(pid) {
+  const { user, system } = cpuTimes(pid);
+  return user + system;
 }
 
 function residentMiB(pid) {
@@ -105,6 +112,8 @@ async function main(argv) {
   const { startRelay, natsServerPath } = await import('../tests/web/relay_harness.mjs');
   // GOMAXPROCS=1: the Go runtime runs the relay's code on one core.
   const gomaxprocs = option('--gomaxprocs', null);
+  const transport = option('--transport', 'ws');
+  if (!['ws', 'tcp'].includes(transport)) throw new Error('--transport ws or tcp');
   const relay = await startRelay({ env: gomaxprocs ? { GOMAXPROCS: gomaxprocs } : {} });
   const pid = relay.pid(0);
   const budget = Math.min(40000, openFileLimit(pid)) - 200;
@@ -118,11 +127,19 @@ async function main(argv) {
     `${about.count} messages over ${about.seconds.toFixed(1)} s, ${about.perSecond.toFixed(1)} messages/s and ` +
     `${(about.bytesPerSecond / 1000).toFixed(2)} kB/s per table`);
   console.log(`one nats-server ${serverVersion(natsServerPath())}${gomaxprocs ? ` (GOMAXPROCS=${gomaxprocs})` : ''} on 127.0.0.1, ` +
-    `${workerCount} load processes, machine of ${os.cpus().length} cores with a load average of ${os.loadavg()[0].toFixed(1)} at the start, ` +
+    `${transport === 'ws' ? 'WebSocket' : 'plain NATS (not what pages use)'}, ${workerCount} load processes, machine of ${os.cpus().length} cores with a load average of ${os.loadavg()[0].toFixed(1)} at the start, ` +
     `${seconds} s measured per step after ${WARM_MS / 1000} s; at most ${budget} connections (open-file limit ` +
     `${openFileLimit(pid)}): beyond that the devices share connections`);
-  console.log('tables  devices  connections  relay CPU  per 1,000 tables  relay RSS  messages in/s  out/s   lost  delivery p50/p99   load CPU');
+  console.log('tables  devices  connections  relay CPU  per 1,000 tables  relay RSS  messages in/s  out/s   lost  delivery p50/p99   load CPU, its lag p99');
   const results = [];
+  // Whatever happens, the run ends: every step is bounded, and so is the whole.
+  const limitSeconds = steps.length * (seconds + 60) + 60;
+  const watchdog = setTimeout(async () => {
+    console.error(`relay load: stopped after ${limitSeconds} s`);
+    for (const worker of workers) worker.kill();
+    await relay.stop();
+    process.exit(2);
+  }, limitSeconds * 1000);
   try {
     for (const tables of steps) {
       const connections = Math.min(tables * 3, budget);
@@ -132,17 +149,17 @@ async function main(argv) {
       }));
       const setupStart = Date.now();
       const ready = await Promise.all(workers.map((worker, w) => ask(worker, {
-        start: { url: relay.urls[0], recording, localAddress: `127.0.1.${w + 1}`, ...shares[w] },
+        start: { url: transport === 'ws' ? relay.urls[0] : relay.natsUrls[0], recording, localAddress: `127.0.1.${w + 1}`, ...shares[w] },
       })));
       const failed = ready.find((r) => r.error);
       if (failed) throw new Error(`a load process could not connect: ${failed.error}`);
       const setupSeconds = (Date.now() - setupStart) / 1000;
       await sleep(WARM_MS);
-      const before = { relay: cpuSeconds(pid), load: workers.reduce((sum, w) => sum + cpuSeconds(w.pid), 0), at: performance.now() };
+      const before = { relay: cpuSeconds(pid), system: cpuTimes(pid).system, load: workers.reduce((sum, w) => sum + cpuSeconds(w.pid), 0), at: performance.now() };
       await Promise.all(workers.map((worker) => ask(worker, { mark: true })));
       await sleep(seconds * 1000);
       await Promise.all(workers.map((worker) => ask(worker, { mark: true })));
-      const after = { relay: cpuSeconds(pid), load: workers.reduce((sum, w) => sum + cpuSeconds(w.pid), 0), at: performance.now() };
+      const after = { relay: cpuSeconds(pid), system: cpuTimes(pid).system, load: workers.reduce((sum, w) => sum + cpuSeconds(w.pid), 0), at: performance.now() };
       const rss = residentMiB(pid);
       const reports = await Promise.all(workers.map((worker) => ask(worker, { stop: true })));
       const wall = (after.at - before.at) / 1000;
@@ -156,6 +173,7 @@ async function main(argv) {
         connections,
         setupSeconds,
         relayCores: (after.relay - before.relay) / wall,
+        systemShare: (after.system - before.system) / Math.max(1e-9, after.relay - before.relay),
         loadCores: (after.load - before.load) / wall,
         rss,
         inPerSecond: sum('windowSent') / wall,
@@ -164,16 +182,19 @@ async function main(argv) {
         errors: reports.flatMap((r) => r.errors),
         p50: percentile(histogram, timed, 0.5),
         p99: percentile(histogram, timed, 0.99),
+        loadLag: Math.max(...reports.map((r) => r.lagP99)),
       };
       results.push(result);
       console.log(`${String(tables).padStart(6)}  ${String(result.devices).padStart(7)}  ${String(connections).padStart(11)}  ` +
         `${(result.relayCores * 100).toFixed(1).padStart(7)} %  ${(result.relayCores * 100000 / tables).toFixed(2).padStart(13)} %  ` +
         `${result.rss.toFixed(0).padStart(5)} MiB  ${result.inPerSecond.toFixed(0).padStart(13)}  ${result.outPerSecond.toFixed(0).padStart(6)}  ` +
-        `${String(result.lost).padStart(5)}  ${fmt(result.p50)}/${fmt(result.p99)} ms  ${(result.loadCores * 100).toFixed(0).padStart(5)} %` +
+        `${String(result.lost).padStart(5)}  ${fmt(result.p50)}/${fmt(result.p99)} ms  ${(result.loadCores * 100).toFixed(0).padStart(5)} %, ${result.loadLag.toFixed(1)} ms` +
         `   (set up in ${setupSeconds.toFixed(1)} s)`);
+      console.log(`        the relay's CPU ${(result.systemShare * 100).toFixed(0)} % in the kernel (its sockets, and on loopback the receivers' side of TCP too)`);
       for (const error of result.errors.slice(0, 3)) console.log(`        relay said: ${error}`);
     }
   } finally {
+    clearTimeout(watchdog);
     for (const worker of workers) worker.kill();
     await relay.stop();
   }
@@ -218,10 +239,12 @@ function clientFrame(payload) {
 
 const CRLF = Buffer.from('\r\n');
 
-// One WebSocket connection speaking NATS: `onMessage(sid, payload)`.
+// One connection speaking NATS, over WebSocket (ws://) as the pages do, or
+// the plain protocol (nats://) for comparison: `onMessage(sid, payload)`.
 class Connection {
   constructor(url, localAddress, onMessage, onError) {
-    const { hostname, port } = new URL(url);
+    const { protocol, hostname, port } = new URL(url);
+    this.framed = protocol === 'ws:';
     this.onMessage = onMessage;
     this.onError = onError;
     this.pending = Buffer.alloc(0);
@@ -233,6 +256,11 @@ class Connection {
       this.socket.setNoDelay(true);
       this.socket.once('error', reject);
       this.socket.once('connect', () => {
+        if (!this.framed) {
+          this.send('CONNECT {"verbose":false,"pedantic":false,"protocol":1}\r\n');
+          resolve();
+          return;
+        }
         const key = crypto.randomBytes(16).toString('base64');
         this.socket.write(`GET / HTTP/1.1\r\nHost: ${hostname}:${port}\r\nUpgrade: websocket\r\n` +
           `Connection: Upgrade\r\nSec-WebSocket-Key: ${key}\r\nSec-WebSocket-Version: 13\r\n\r\n`);
@@ -242,7 +270,8 @@ class Connection {
   }
 
   send(text, data) {
-    this.socket.write(clientFrame(data ? Buffer.concat([Buffer.from(text), data, CRLF]) : Buffer.from(text)));
+    const bytes = data ? Buffer.concat([Buffer.from(text), data, CRLF]) : Buffer.from(text);
+    this.socket.write(this.framed ? clientFrame(bytes) : bytes);
   }
 
   ping() {
@@ -253,6 +282,10 @@ class Connection {
   }
 
   read(chunk, upgraded) {
+    if (!this.framed) {
+      this.readProtocol(chunk);
+      return;
+    }
     this.pending = this.pending.length ? Buffer.concat([this.pending, chunk]) : chunk;
     if (!this.upgraded) {
       const end = this.pending.indexOf('\r\n\r\n');
@@ -325,6 +358,7 @@ class Connection {
 const now = () => performance.timeOrigin + performance.now();
 
 function runWorker() {
+  process.on('disconnect', () => process.exit(0));
   let state = null;
   const random = crypto.randomBytes(65536 + 16);
 
@@ -381,7 +415,7 @@ function runWorker() {
         }
       }
     };
-    state = { pool, counts, histogram, errors, timer: setInterval(tick, 5) };
+    state = { pool, counts, histogram, errors, timer: setInterval(tick, 5), lag: monitorEventLoopDelay({ resolution: 10 }) };
   }
 
   process.on('message', async (request) => {
@@ -394,14 +428,16 @@ function runWorker() {
       }
     } else if (request.mark) {
       ++state.counts.marks;
+      if (state.counts.marks === 1) state.lag.enable();
+      else state.lag.disable();
       process.send({ marked: true });
     } else if (request.stop) {
       clearInterval(state.timer);
       await sleep(DRAIN_MS);
-      const { counts, histogram, errors, pool } = state;
+      const { counts, histogram, errors, pool, lag } = state;
       for (const connection of pool) connection.close();
       state = null;
-      process.send({ ...counts, histogram: Array.from(histogram), errors });
+      process.send({ ...counts, histogram: Array.from(histogram), errors, lagP99: lag.percentile(99) / 1e6 });
     }
   });
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "pawns/speed_file_place.h"
 #include "runtime/file_io.h"
 #include "runtime/runtime.h"
 
@@ -30,22 +31,6 @@ std::string absolute(const std::string& path) {
 
 std::string fileTitle(const std::string& path) {
   return std::string(kSpeedFileName) + " (" + absolute(path) + ")";
-}
-
-bool existsHere(std::string_view name) {
-  struct stat status;
-  return ::lstat(std::string(name).c_str(), &status) == 0;
-}
-
-std::string configFolder() {
-  std::string folder = userFolder("XDG_CONFIG_HOME", ".config");
-  if (folder.empty()) {
-    stopWithError(std::string(kSpeedFileName) +
-                  " is not in the folder the game was started from, and there is no home "
-                  "folder to keep it in.\nSet HOME (or XDG_CONFIG_HOME), or start the game from "
-                  "a folder that holds a SPEED.DAT.");
-  }
-  return folder;
 }
 
 // The first of the folders above `path` that is there but no folder; empty
@@ -233,8 +218,14 @@ std::string writeAdvice(const std::string& path, const FileFailure& failure) {
 // The file in use, as found now; stops with an error report when there is
 // neither a file in the start folder nor a home folder.
 std::string speedFilePath() {
-  if (existsHere(kSpeedFileName)) return std::string(kSpeedFileName);
-  return configFolder() + "/" + std::string(kSpeedFileName);
+  const SpeedFilePlace place = speedFilePlace();
+  if (place.path.empty()) {
+    stopWithError(std::string(kSpeedFileName) +
+                  " is not in the folder the game was started from, and there is no home "
+                  "folder to keep it in.\nSet HOME (or XDG_CONFIG_HOME), or start the game from "
+                  "a folder that holds a SPEED.DAT.");
+  }
+  return place.path;
 }
 
 }  // namespace

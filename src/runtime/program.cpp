@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -11,8 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/internal.h"
+#include "runtime/program_names.h"
+#include "runtime/report_rows.h"
 
 namespace pp {
 namespace {
@@ -20,9 +24,6 @@ namespace {
 Segment* g_segment = nullptr;
 const Backend* g_backend = &kRealConsole;
 int g_fd = -1;  // the console's descriptor, handed on at each exec
-
-constexpr std::array<const char*, 5> kPrograms = {"PAWNS", "HOPPER1", "HOPPER2", "HOPPER3",
-                                                  "HOPPER4"};
 
 std::string upper(std::string_view text) {
   std::string out(text);
@@ -67,20 +68,21 @@ void holdIfAsked() {
   std::_Exit(status);
 }
 
-void paintReport(std::string_view report) {
-  // Shown over whatever is on the screen, from the top row, one line per
-  // 78 characters.
+// Shown over whatever is on the screen, from the top row, broken between
+// words into rows of 78 characters, and the key that closes it below.
+void paintReport(std::string_view report, std::string_view closing) {
+  constexpr std::size_t kWidth = 78;
+  constexpr int kLastRow = 24;
   setColor(15, 0);
+  std::vector<std::string> rows = reportRows(report, kWidth);
+  const auto room = static_cast<std::size_t>(kLastRow - 2);  // a blank row, then the key
+  if (rows.size() > room) rows.resize(room);
+  rows.emplace_back();
+  rows.emplace_back(closing.substr(0, kWidth));
   int row = 1;
-  std::size_t at = 0;
-  while (at < report.size() && row <= 24) {
-    std::size_t end = report.find('\n', at);
-    if (end == std::string_view::npos) end = report.size();
-    std::string_view line = report.substr(at, std::min<std::size_t>(end - at, 78));
-    at += line.size();
-    if (at == end) ++at;
+  for (const std::string& line : rows) {
     locate(row++, 1);
-    printInline(std::string(line) + std::string(79 - line.size(), ' '));
+    printInline(line + std::string(kWidth + 1 - line.size(), ' '));
   }
 }
 
@@ -103,10 +105,10 @@ void markChainEnded(int status) {
   futexWakeAll(s.state_signal);
 }
 
-void reportError(const std::string& report) {
+void reportError(const std::string& report, std::string_view closing) {
   std::fprintf(stderr, "pawns: %s\n", report.c_str());
   std::snprintf(g_segment->error_report, sizeof g_segment->error_report, "%s", report.c_str());
-  paintReport(report);
+  paintReport(report, closing);
 }
 
 [[noreturn]] void stopProcess(const ProgramStop& stop) {
@@ -118,7 +120,7 @@ void reportError(const std::string& report) {
                     "): " + std::strerror(errno));
     }
     case ProgramStop::Kind::Error:
-      reportError(stop.report);
+      reportError(stop.report, "Press any key to close the window.");
       finishChain(1);
     case ProgramStop::Kind::End:
     case ProgramStop::Kind::NoKeyQueued:  // a process waits for its key instead
@@ -130,9 +132,7 @@ void reportError(const std::string& report) {
 }  // namespace detail
 
 bool isProgramName(std::string_view name) {
-  for (const char* known : kPrograms)
-    if (name == known) return true;
-  return false;
+  return std::find(kProgramNames.begin(), kProgramNames.end(), name) != kProgramNames.end();
 }
 
 GameRecord& record() {

@@ -48,7 +48,7 @@ std::uint64_t pageSeed() {
     case ProgramStop::Kind::ChainTo:
       web::handOver(stop.next_program);
     case ProgramStop::Kind::Error:
-      detail::reportError(stop.report);
+      detail::reportError(stop.report, "Press Enter to play again.");
       detail::markChainEnded(1);
       web::endChain(1);
     case ProgramStop::Kind::End:

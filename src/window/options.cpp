@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "pawns/speed_file_place.h"
+
 namespace pp {
 namespace {
 
@@ -35,7 +37,10 @@ constexpr const char* kHelp =
     "The dice-shake speed is kept in SPEED.DAT: the one in the folder the game is\n"
     "started from when there is one (an old game folder keeps its speed), else\n"
     "$XDG_CONFIG_HOME/pawns-parade/SPEED.DAT (by default\n"
-    "~/.config/pawns-parade/SPEED.DAT), created with the middle speed.\n"
+    "~/.config/pawns-parade/SPEED.DAT), created with the middle speed.\n";
+
+// After the file this start would use.
+constexpr const char* kHelpAfterSpeedFile =
     "\n"
     "An unfinished game (a closed window, a crash) is kept after every move in\n"
     "$XDG_STATE_HOME/pawns-parade/game.snapshot (by default in\n"
@@ -126,7 +131,8 @@ ParsedOptions parseHostOptions(int argc, const char* const* argv) {
   ParsedOptions parsed;
   for (int k = 1; k < argc; ++k) {
     const std::string_view argument = argv[k];
-    if (argument == "--help" || argument == "-h") return answered(kHelp);
+    if (argument == "--help" || argument == "-h")
+      return answered(kHelp + speedFileInUseText() + kHelpAfterSpeedFile);
     if (argument == "--version") return answered("pawns (PAWNS-PARADE) " PP_VERSION "\n");
     bool known = false;
     for (const FlagOption& flag : kFlagOptions) {

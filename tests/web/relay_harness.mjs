@@ -4,6 +4,7 @@
 // started from it and waited for until every node delivers to every other.
 //   const relay = await startRelay({ nodes: 3 });
 //   relay.urls             ws:// addresses, one per node
+//   relay.natsUrls         the plain protocol's nats:// addresses, for tools
 //   relay.stopNode(i)      stops node i (0-based) and waits for its end
 //   relay.startNode(i)     starts it again on the same ports
 //   relay.pid(i)           its process id, for reading its CPU in /proc
@@ -166,6 +167,7 @@ async function startNodes(nodes, env) {
   }
   return {
     urls,
+    natsUrls: clientPorts.map((port) => `nats://127.0.0.1:${port}`),
     scratch,
     pid: (i) => running[i] && running[i].pid,
     stopNode,

@@ -109,6 +109,11 @@ test('relay.js carries the exact bytes from one browser to another, and refuses 
     assert.deepEqual(await guest.evaluate(() => window.received), [{ subject: 'pp.t.abc.after', bytes: [8] }]);
     await guest.evaluate(() => window.relay.close());
     assert.deepEqual(await guest.evaluate(() => window.statuses), ['disconnected']);
+
+    // Where no relay listens, connecting fails at once and says where.
+    const unreachable = await guest.evaluate(() =>
+      window.relayModule.connectRelay(['ws://127.0.0.1:1']).then(() => 'connected', (error) => error.message));
+    assert.match(unreachable, /^no relay answered at ws:\/\/127\.0\.0\.1:1 /);
   } finally {
     await relay.stop();
   }
@@ -143,6 +148,35 @@ test('the relay itself refuses subjects outside pp.> and payloads over its limit
     assert.match(replies.before, /MSG pp\.t\.x 3 2\r\nok\r\n/);
     assert.match(replies.after, /Maximum Payload Violation/);
     assert.equal(replies.open, false);
+  } finally {
+    await relay.stop();
+  }
+});
+
+// Published while the relay is away, messages wait for it, up to 1 MiB: a
+// page that hears itself sees which of them went out once the relay is back.
+test('a page away from the relay sends what it published meanwhile once back, up to 1 MiB', async () => {
+  const relay = await startRelay();
+  const SIZE = 60000;
+  try {
+    const page = await device();
+    await connect(page, relay.urls);
+    await subscribe(page, 'pp.t.away.*');
+    await page.evaluate(() => window.relay.publish('pp.t.away.ready', new Uint8Array([0])));
+    await waitFor(page, () => window.received.length === 1);
+    await page.evaluate(() => { window.received = []; });
+    await relay.stopNode(0);
+    await waitFor(page, () => window.statuses.join() === 'reconnecting');
+    await page.evaluate((size) => {
+      for (let n = 1; n <= 40; ++n) window.relay.publish('pp.t.away.frame', new Uint8Array(size).fill(n));
+    }, SIZE);
+    await relay.startNode(0);
+    await waitFor(page, () => window.statuses.join() === 'reconnecting,connected');
+    await page.evaluate(() => window.relay.publish('pp.t.away.back', new Uint8Array([41])));
+    await waitFor(page, () => window.received.some((m) => m.subject === 'pp.t.away.back'));
+    const firsts = await page.evaluate(() => window.received.map((m) => m.bytes[0]));
+    const kept = Math.floor((1 << 20) / SIZE);
+    assert.deepEqual(firsts, [...Array.from({ length: kept }, (_, i) => i + 1), 41]);
   } finally {
     await relay.stop();
   }

@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <string>
 #include <vector>
+
+#include "support/scratch_home.h"
+#include "support/temp_folder.h"
 
 namespace pp {
 namespace {
@@ -64,6 +70,29 @@ TEST(HostOptions, HelpAndVersionAnswerAndExit) {
   // Where the settings are is not obvious; the help says.
   EXPECT_NE(parse({"--help"}).output.find("$XDG_CONFIG_HOME/pawns-parade/SPEED.DAT"),
             std::string::npos);
+}
+
+// The help names the very SPEED.DAT a start from the current folder uses.
+TEST(HostOptions, HelpNamesTheSpeedFileOfThisStart) {
+  ScratchHome home;
+  TempFolder start;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(start.str());
+  const std::string config_file = home.file(".config/pawns-parade/SPEED.DAT");
+  const std::string fresh = parse({"--help"}).output;
+  EXPECT_NE(fresh.find("uses\n  " + config_file + "\n  (not there yet: the first start makes it)"),
+            std::string::npos)
+      << fresh;
+  std::filesystem::create_directories(home.file(".config/pawns-parade"));
+  std::ofstream(config_file) << "400,600\r\n";
+  const std::string kept = parse({"--help"}).output;
+  EXPECT_NE(kept.find("uses\n  " + config_file + "\n\n"), std::string::npos) << kept;
+  std::ofstream(start.file("SPEED.DAT")) << "400,600\r\n";
+  const std::string here = parse({"--help"}).output;
+  EXPECT_NE(here.find("uses (this folder's)\n  " + start.file("SPEED.DAT") + "\n"),
+            std::string::npos)
+      << here;
+  std::filesystem::current_path(before);
 }
 
 TEST(HostOptions, WindowNeverLargerThanTheScreen) {
