@@ -31,7 +31,7 @@ constexpr std::array<NamedAction, 10> kActions{{
     {"Alt+Enter", HostAction::ToggleFullscreen},
     {"F11", HostAction::ToggleFullscreen},
     {"F12", HostAction::Screenshot},
-    {"Shift+F12", HostAction::AspectScreenshot},
+    {"Shift+F12", HostAction::NativeScreenshot},
     {"F8", HostAction::ToggleMute},
     {"AudioVolumeMute", HostAction::ToggleMute},
     {"F9", HostAction::VolumeDown},
@@ -52,8 +52,8 @@ std::string_view pageName(HostAction action) {
       return "fullscreen";
     case HostAction::Screenshot:
       return "screenshot";
-    case HostAction::AspectScreenshot:
-      return "aspect-screenshot";
+    case HostAction::NativeScreenshot:
+      return "native-screenshot";
     case HostAction::ToggleMute:
       return "mute";
     case HostAction::VolumeDown:

@@ -15,8 +15,8 @@ namespace pp {
 enum class HostAction {
   None,
   ToggleFullscreen,  // Alt+Enter, F11
-  Screenshot,        // F12
-  AspectScreenshot,  // Shift+F12
+  Screenshot,        // F12: at the monitor's 4:3
+  NativeScreenshot,  // Shift+F12: the native picture, 640 x 200 in graphics
   ToggleMute,        // F8, the mute key
   VolumeDown,        // F9, the volume-down key
   VolumeUp,          // F10, the volume-up key
@@ -46,7 +46,7 @@ HostAction actionNamed(std::string_view name, bool alt, bool shift);
 
 // The tables for the page, as JSON: "keys" maps a name to [length, first
 // byte, second byte], "actions" a name to its action ("fullscreen",
-// "screenshot", "aspect-screenshot", "mute", "volume-down", "volume-up"),
+// "screenshot", "native-screenshot", "mute", "volume-down", "volume-up"),
 // "programs" lists the programs of the chain, the main program first.
 std::string consoleTablesJson();
 
