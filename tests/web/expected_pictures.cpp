@@ -266,7 +266,7 @@ int main(int argc, char** argv) {
   const std::string speed((std::istreambuf_iterator<char>(speed_file)),
                           std::istreambuf_iterator<char>());
   manifest << "\n], \"speed_file\": " << jsonText(speed)
-           << ", \"tones\": " << game.console().segment().tone_count.load() << "}\n";
+           << ", \"tones\": " << game.console().tonesPlayed() << "}\n";
   std::ofstream(out_folder + "/steps.json") << manifest.str();
   std::printf("%d steps\n", step);
   return 0;
