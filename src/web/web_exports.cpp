@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "console/key_names.h"
 #include "console/letterbox.h"
 #include "console/render.h"
 #include "console/speaker_wave.h"
@@ -164,6 +165,12 @@ EMSCRIPTEN_KEEPALIVE int* pp_web_place(int picture_width, int picture_height, in
   g_placement[4] = placement.prescaled.width;
   g_placement[5] = placement.prescaled.height;
   return g_placement;
+}
+
+// The console's key map and program list, as JSON, for the page to read once.
+EMSCRIPTEN_KEEPALIVE const char* pp_web_console_tables() {
+  static const std::string tables = consoleTablesJson();
+  return tables.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int pp_web_cp437(int code_point) {
