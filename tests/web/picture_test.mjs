@@ -239,6 +239,10 @@ async function playResumeSteps(page, context, steps) {
           localStorage.setItem(key, btoa(atob(localStorage.getItem(key)).slice(0, bytes)));
         }, [STORE_GAME, CUT_BYTES]);
       }
+      if (step.reload === 'impossible') {
+        const planted = fs.readFileSync(path.join(resumeFolder, step.planted)).toString('base64');
+        await page.evaluate(([key, bytes]) => localStorage.setItem(key, bytes), [STORE_GAME, planted]);
+      }
       await page.reload();
       await settled(page);
       await page.evaluate(() => window.pawnsConsole.holdBlinkVisible(true));
@@ -266,7 +270,7 @@ async function playResumeSteps(page, context, steps) {
   assert.ok(secondTabSeen);
 }
 
-test('a game reloaded in the middle is offered, resumed with R, thrown away with N, refused when damaged',
+test('a game reloaded in the middle is offered, resumed with R, thrown away with N, refused when damaged or impossible',
   async () => {
     const expected = expectedSteps(resumeFolder);
     const { page, context, errors } = await newPage();
@@ -276,6 +280,11 @@ test('a game reloaded in the middle is offered, resumed with R, thrown away with
     const whole = fs.readFileSync(path.join(resumeFolder, expected.steps[cut - 1].snapshot));
     assert.equal(snapshotDifference(await stored(page, STORE_GAME + '.damaged-1'),
       whole.subarray(0, CUT_BYTES).toString('base64')), '');
+    // So is the impossible one, which the next visit no longer offers.
+    const impossible = expected.steps.find((step) => step.reload === 'impossible');
+    assert.equal(snapshotDifference(await stored(page, STORE_GAME + '.damaged-2'),
+      fs.readFileSync(path.join(resumeFolder, impossible.planted)).toString('base64')), '');
+    assert.equal(await stored(page, STORE_GAME), null);
     assert.equal((await settled(page)).keeping, '');
     assert.deepEqual(errors, []);
     await context.close();

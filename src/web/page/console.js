@@ -1,12 +1,11 @@
 // The page's console: the screen, the speaker, the keyboard and the
 // settings file for the game's programs, which run one after another in
 // fresh instances of one module, the segment copied from each to the next.
-import { consoleAction, gameKey } from './keys.js';
+import { consoleAction, consoleTables, gameKey } from './keys.js';
 import { Picture } from './picture.js';
 import { Speaker } from './speaker.js';
 import { bytesToBase64, loadSoundSettings, SavedGame, saveSoundSettings, SpeedFile } from './storage.js';
 
-const PROGRAMS = ['PAWNS', 'HOPPER1', 'HOPPER2', 'HOPPER3', 'HOPPER4'];
 const VOLUME_STEP = 10;
 
 // ?scaling=integer shows whole multiples only, as the window's
@@ -29,6 +28,7 @@ const keepingLine = document.getElementById('keeping');
 
 let compiled = null;    // the module, compiled once
 let host = null;        // the page's own instance: segments, placement, the speaker's wave
+let tables = null;      // the module's key map and program list
 let current = null;     // the instance that runs (or last ran) the program
 let switching = false;  // between a hand-over and the next start
 let pendingKeys = [];   // typed while switching
@@ -143,7 +143,7 @@ async function startChain() {
     await startInstance(host, (m) => m._pp_web_offer(writeBytes(m, kept), kept.length));
     return;
   }
-  await startProgram('PAWNS', host);
+  await startProgram(tables.programs[0], host);
 }
 
 // Starts `program` afresh in a new instance on the segment `from` holds,
@@ -186,7 +186,7 @@ function keepSnapshot(module, name) {
 function stopped(stop) {
   if (stop instanceof HandOver) {
     speedFile.keepFrom(current.module.FS);
-    if (!PROGRAMS.includes(stop.program)) throw new Error('no such program ' + stop.program);
+    if (!tables.programs.includes(stop.program)) throw new Error('no such program ' + stop.program);
     startProgram(stop.program, current).catch(cannotGoOn);
     return;
   }
@@ -270,8 +270,10 @@ const ACTIONS = {
 function onKeyDown(event) {
   if (!host) return;
   speaker.start();
-  const action = consoleAction(event);
+  const action = consoleAction(event, tables);
   if (action) {
+    // The window's screenshot keys are the browser's here.
+    if (!(action in ACTIONS)) return;
     event.preventDefault();
     if (!event.repeat) ACTIONS[action]();
     return;
@@ -283,7 +285,7 @@ function onKeyDown(event) {
     }
     return;
   }
-  const key = gameKey(event, (codePoint) => host.module._pp_web_cp437(codePoint));
+  const key = gameKey(event, tables, (codePoint) => host.module._pp_web_cp437(codePoint));
   if (key === null) return;
   event.preventDefault();
   if (!chainOver) pushKey(key);
@@ -419,6 +421,7 @@ async function boot() {
   }
   [compiled] = await Promise.all([compileModule(), savedGame.claim()]);
   host = await newInstance();
+  tables = consoleTables(host.module);
   showSound();
   refocus();
   await startChain();

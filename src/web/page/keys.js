@@ -1,31 +1,26 @@
 // The keyboard as the window maps it: typed characters in code page 437,
-// Enter, Escape, Backspace, Tab, Ctrl+letter, and keys that are no
-// character as 0 and the PC scan code; a few keys are the console's own.
+// Ctrl+letter, and the named keys of the console's tables, which the module
+// gives (src/console/key_names.cpp): the console's own keys, and the keys
+// that type no character as the programs read them.
 
-const CHARACTER_KEYS = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
-// F8 to F12 are the console's own, as in the window (F12, its screenshot,
-// is the browser's).
-const SCAN_CODES = {
-  F1: 0x3b, F2: 0x3c, F3: 0x3d, F4: 0x3e, F5: 0x3f, F6: 0x40, F7: 0x41, Home: 0x47,
-  ArrowUp: 0x48, PageUp: 0x49, ArrowLeft: 0x4b, ArrowRight: 0x4d, End: 0x4f, ArrowDown: 0x50,
-  PageDown: 0x51, Insert: 0x52, Delete: 0x53,
-};
-const CONSOLE_KEYS = {
-  F11: 'fullscreen', F8: 'mute', AudioVolumeMute: 'mute', F9: 'volume-down',
-  AudioVolumeDown: 'volume-down', F10: 'volume-up', AudioVolumeUp: 'volume-up',
-};
+// The console's tables from `module`: { keys, actions, programs }.
+export function consoleTables(module) {
+  return JSON.parse(module.UTF8ToString(module._pp_web_console_tables()));
+}
 
-// What a key does to the console itself, or null.
-export function consoleAction(event) {
-  if (event.altKey && event.key === 'Enter') return 'fullscreen';
-  return CONSOLE_KEYS[event.key] || null;
+// What a key does to the console itself, or null: the combination's action
+// with Shift, else with Alt, else the key's own.
+export function consoleAction(event, tables) {
+  const { actions } = tables;
+  if (event.shiftKey && ('Shift+' + event.key) in actions) return actions['Shift+' + event.key];
+  if (event.altKey && ('Alt+' + event.key) in actions) return actions['Alt+' + event.key];
+  return actions[event.key] || null;
 }
 
 // The key the programs read, [length, first byte, second byte], or null;
 // `cp437(codePoint)` gives a character's code, 0 for none.
-export function gameKey(event, cp437) {
-  if (event.key in CHARACTER_KEYS) return [1, CHARACTER_KEYS[event.key], 0];
-  if (event.key in SCAN_CODES) return [2, 0, SCAN_CODES[event.key]];
+export function gameKey(event, tables, cp437) {
+  if (event.key in tables.keys) return tables.keys[event.key];
   if (event.metaKey || [...event.key].length !== 1) return null;
   if (event.ctrlKey && !event.altKey) {
     const letter = event.key.toLowerCase();
