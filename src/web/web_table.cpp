@@ -56,22 +56,32 @@ using namespace pp;
 extern "C" {
 
 // Offsets from the segment's start: pixels, cells, mode, cursor row,
-// cursor column, foreground, cursor shown, video generation, tone count,
-// tone log, record, waiting for a key; then the tone log's length, the size
-// of a tone, of the record and of the segment; then the chain's length and
-// its log.
+// cursor column, foreground, cursor shown, video generation, the tone ring's
+// tail and its tones (a tone stays there after the speaker took it, until
+// the ring comes round), record, waiting for a key; then the ring's length,
+// the size of a tone, of the record and of the segment; then the chain's
+// length and its log.
 EMSCRIPTEN_KEEPALIVE int* pp_web_table_layout() {
   const Segment& s = *instanceSegment();
   const int fields[] = {
-      offsetIn(s, &s.pixels),         offsetIn(s, &s.cells),
-      offsetIn(s, &s.mode),           offsetIn(s, &s.cursor_row),
-      offsetIn(s, &s.cursor_column),  offsetIn(s, &s.foreground),
-      offsetIn(s, &s.cursor_shown),   offsetIn(s, &s.video_generation),
-      offsetIn(s, &s.tone_count),     offsetIn(s, &s.tone_log),
-      offsetIn(s, &s.game),           offsetIn(s, &s.waiting_for_key),
-      Segment::kToneLogSize,          static_cast<int>(sizeof(ToneEvent)),
-      static_cast<int>(sizeof(GameRecord)), static_cast<int>(sizeof(Segment)),
-      offsetIn(s, &s.chain_length),   offsetIn(s, &s.chain_log),
+      offsetIn(s, &s.screen.pixels),
+      offsetIn(s, &s.screen.cells),
+      offsetIn(s, &s.screen.mode),
+      offsetIn(s, &s.screen.cursor_row),
+      offsetIn(s, &s.screen.cursor_column),
+      offsetIn(s, &s.screen.foreground),
+      offsetIn(s, &s.cursor_shown),
+      offsetIn(s, &s.video_generation),
+      offsetIn(s, &s.tones.tail),
+      offsetIn(s, &s.tones.items),
+      offsetIn(s, &s.game),
+      offsetIn(s, &s.waiting_for_key),
+      static_cast<int>(decltype(s.tones)::kCapacity),
+      static_cast<int>(sizeof(ToneEvent)),
+      static_cast<int>(sizeof(GameRecord)),
+      static_cast<int>(sizeof(Segment)),
+      offsetIn(s, &s.chain_length),
+      offsetIn(s, &s.chain_log),
   };
   static_assert(sizeof fields == sizeof g_layout);
   std::copy(std::begin(fields), std::end(fields), g_layout);
@@ -118,13 +128,8 @@ EMSCRIPTEN_KEEPALIVE const char* pp_web_table_program() {
 // page's clock; 0 when the ring is full.
 EMSCRIPTEN_KEEPALIVE int pp_web_table_queue_tone(double frequency_hz, double duration_ticks,
                                                  double start_us) {
-  Segment& s = *instanceSegment();
-  const std::uint32_t tail = s.tone_tail.load();
-  if (tail - s.tone_head.load() >= Segment::kToneRingSize) return 0;
-  s.tone_ring[tail % Segment::kToneRingSize] =
-      ToneEvent{frequency_hz, duration_ticks, static_cast<std::int64_t>(start_us)};
-  s.tone_tail.store(tail + 1);
-  return 1;
+  const ToneEvent tone{frequency_hz, duration_ticks, static_cast<std::int64_t>(start_us)};
+  return instanceSegment()->tones.push(tone) ? 1 : 0;
 }
 
 // A guest's picture changed: the next present draws it anew.

@@ -104,7 +104,12 @@ async function samePictures(host, guests, label) {
 async function press(host, device, key) {
   const before = (await report(host)).delivered;
   await device.page.keyboard.press(key);
-  await host.page.waitForFunction((n) => window.pawnsTable.report().delivered > n, before, { timeout: WAIT_MS });
+  try {
+    await host.page.waitForFunction((n) => window.pawnsTable.report().delivered > n, before, { timeout: WAIT_MS });
+  } catch (error) {
+    const seen = await host.page.evaluate(() => window.pawnsTable.report());
+    throw new Error(`the key ${JSON.stringify(key)} never reached the game: ${JSON.stringify(seen)}`);
+  }
   return hostQuiet(host);
 }
 

@@ -434,6 +434,7 @@ async function boot() {
 let table = null;
 const joiningTable = location.hash.startsWith('#table=');
 const playOnline = document.getElementById('play-online');
+playOnline.hidden = joiningTable;
 
 async function openTable(role) {
   playOnline.hidden = true;
@@ -451,6 +452,7 @@ async function openTable(role) {
 async function bootGuest() {
   compiled = await compileModule();
   host = await newInstance();
+  tables = consoleTables(host.module);
   host.module._pp_web_create_segment(0, 0);
   current = host;
   showSound();

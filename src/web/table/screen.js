@@ -85,8 +85,11 @@ export class ScreenSender {
 
   newTones(m, layout, nowUs) {
     const { base, view } = segmentView(m);
-    const count = Number(view.getBigUint64(base + layout.toneCount, true));
-    const from = this.toneCount === null ? count : Math.max(this.toneCount, count - Math.min(layout.toneLogSize, MAX_TONES_PER_FRAME));
+    const count = view.getUint32(base + layout.toneCount, true);
+    // A new segment (another game) counts from 0 again.
+    const fresh = this.toneCount === null || count < this.toneCount ? 0
+      : Math.min(count - this.toneCount, layout.toneLogSize, MAX_TONES_PER_FRAME);
+    const from = count - fresh;
     this.toneCount = count;
     const tones = [];
     for (let n = from; n < count; ++n) {
