@@ -12,6 +12,7 @@
 
 #include "runtime/backend.h"
 #include "runtime/internal.h"
+#include "web/web_wording.h"
 
 namespace pp {
 namespace {
@@ -48,7 +49,7 @@ std::uint64_t pageSeed() {
     case ProgramStop::Kind::ChainTo:
       web::handOver(stop.next_program);
     case ProgramStop::Kind::Error:
-      detail::reportError(stop.report);
+      detail::reportError(web::inBrowserWords(stop.report));
       detail::markChainEnded(1);
       web::endChain(1);
     case ProgramStop::Kind::End:

@@ -77,6 +77,9 @@ EMSCRIPTEN_KEEPALIVE void pp_web_offer(const char* bytes, int length) {
   static PageSnapshot place;
   FoundSnapshot found =
       readKeptSnapshot(std::string_view(bytes, static_cast<std::size_t>(length)), setAsideInPage);
+  // The player finds it under the page's storage key, not as a file.
+  if (!found.kept_as.empty())
+    found.kept_as = "pawns-parade/" + found.kept_as + " in the browser's storage";
   if (found.unreadable())
     std::fprintf(stderr, "pawns: the kept game in the browser's storage cannot be read: %s\n",
                  found.problem.c_str());
