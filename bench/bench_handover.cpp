@@ -14,20 +14,26 @@
 // Also each executable alone, fork and exec until it starts, as the chain's
 // first program is started.
 //
-//   bench_handover [PROGRAMS_FOLDER]   (default: the build's programs)
+//   bench_handover [FOLDER]   (default: the build's programs)
+// FOLDER holds pawns; hopper1 is beside it or where an installation puts it
+// (../libexec/pawns-parade, or ../lib/games/pawns-parade as the package
+// does), so an unpacked package's usr/games is measured as installed. The
+// figures name the programs' files and how they link the C++ library.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "console/test_console.h"
+#include "linked_libraries.h"
 #include "support/scratch_home.h"
 #include "support/temp_folder.h"
+#include "testing/test_console.h"
 #include "turn_setup.h"
 
 namespace {
@@ -88,6 +94,20 @@ double bareForkExec() {
   return microsSince(start);
 }
 
+// The hopper1 that pawns in `folder` hands over to.
+std::string hopperBeside(const std::string& folder) {
+  for (const char* place : {"", "/../libexec/pawns-parade", "/../lib/games/pawns-parade"}) {
+    const std::string path = folder + place + "/hopper1";
+    if (std::filesystem::exists(path)) return std::filesystem::canonical(path).string();
+  }
+  throw std::runtime_error("no hopper1 beside " + folder + "/pawns");
+}
+
+void describeBuild(const std::string& pawns, const std::string& hopper) {
+  for (const std::string& program : {pawns, hopper})
+    std::printf("measured: %s (%s)\n", program.c_str(), bench::cxxLibraryLink(program).c_str());
+}
+
 void report(const char* what, double us, double bare_us) {
   std::printf("%-44s median %6.0f us  ratio %.2f\n", what, us, us / bare_us);
 }
@@ -99,6 +119,7 @@ int main(int argc, char** argv) {
   const pp::ScratchHome home;
   try {
     const std::string programs = argc > 1 ? argv[1] : pp::builtProgramsDir();
+    const std::string hopper = hopperBeside(programs);
     pp::TempFolder folder;  // the game's SPEED.DAT
     std::vector<double> hand_over, hand_back, round_trip, pawns_start, hopper_start, bare;
     for (int round = 0; round < kRounds; ++round) {
@@ -107,11 +128,12 @@ int main(int argc, char** argv) {
       hand_back.push_back(chain.hand_back_us);
       round_trip.push_back(chain.round_trip_us);
       pawns_start.push_back(startUp(programs + "/pawns"));
-      hopper_start.push_back(startUp(programs + "/hopper1"));
+      hopper_start.push_back(startUp(hopper));
       bare.push_back(bareForkExec());
     }
     const double bare_us = median(bare);
-    std::printf("programs: %s, %d rounds\n", programs.c_str(), kRounds);
+    describeBuild(std::filesystem::canonical(programs + "/pawns").string(), hopper);
+    std::printf("%d rounds\n", kRounds);
     std::printf("%-44s median %6.0f us\n", "bare fork + exec + wait of /bin/true", bare_us);
     report("hand-over pawns -> hopper1 (key to start)", median(hand_over), bare_us);
     report("hand-back hopper1 -> pawns (with the move)", median(hand_back), bare_us);

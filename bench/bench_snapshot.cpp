@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "console/snapshot_watch.h"
-#include "console/test_console.h"
+#include "keeping/watch.h"
+#include "testing/test_console.h"
 #include "support/scratch_home.h"
 #include "support/scripted_player.h"
 #include "turn_setup.h"

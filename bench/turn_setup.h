@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/test_console.h"
+#include "testing/test_console.h"
 #include "runtime/record_codes.h"
 
 namespace bench {

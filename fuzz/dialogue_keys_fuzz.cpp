@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "console/test_console.h"
 #include "pawns/player_setup.h"
 #include "pawns/settings.h"
 #include "runtime/program.h"
 #include "runtime/runtime.h"
+#include "testing/test_console.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       checkNames();
     } else {
       pp::setDiceSpeed();
-      const int a = pp::diceSpeed().speed_a_passes;
-      if (a % 100 != 0 || a < 100 || a > 700 || pp::diceSpeed().speed_b_passes * 2 != a * 3)
+      const int a = pp::diceSpeed().first_wait_passes;
+      if (a % 100 != 0 || a < 100 || a > 700 || pp::diceSpeed().second_wait_passes * 2 != a * 3)
         std::abort();
     }
   } catch (const pp::ProgramStop& stop) {

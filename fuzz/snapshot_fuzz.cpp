@@ -1,6 +1,8 @@
 // Any bytes as a snapshot file: the reader never crashes and either refuses
-// them with a reason or gives a snapshot that the game could have left, which
-// writes back to the same bytes and draws its offer. The first byte chooses
+// them with a reason or gives a snapshot that the game could have left (the
+// program pawns or the current player's move program, the current player and
+// the turn index within the players, a name for each player and for no one
+// else), which writes back to the same bytes and draws its offer. The first byte chooses
 // whether the rest is the whole file or a payload given its true header and
 // check sum, so that the checks behind the check sum are reached too.
 #include <zlib.h>
@@ -11,7 +13,7 @@
 
 #include "console/offer_screen.h"
 #include "console/snapshot.h"
-#include "console/test_console.h"
+#include "testing/test_console.h"
 
 namespace {
 
@@ -27,6 +29,17 @@ std::string withHeader(std::string_view payload) {
   putU32(file, static_cast<std::uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(payload.data()),
                                                 static_cast<uInt>(payload.size()))));
   return file;
+}
+
+bool couldHaveBeenLeft(const pp::Snapshot& s) {
+  const pp::GameRecord& r = s.record;
+  if (r.playerCount < 2 || r.playerCount > 4) return false;
+  if (r.currentPlayer < 1 || r.currentPlayer > r.playerCount) return false;
+  if (r.turnIndex < 0 || r.turnIndex >= r.playerCount) return false;
+  if (s.program != "PAWNS" && s.program != "HOPPER" + std::to_string(r.currentPlayer)) return false;
+  for (int player = 1; player <= 4; ++player)
+    if ((r.playerName[player - 1].length > 0) != (player <= r.playerCount)) return false;
+  return true;
 }
 
 pp::TestConsole& console() {
@@ -50,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (decoded.problem.empty()) std::abort();
     return 0;
   }
+  if (!couldHaveBeenLeft(*decoded.snapshot)) std::abort();
   if (pp::encodeSnapshot(*decoded.snapshot) != bytes) std::abort();
   pp::showOffer(decoded.snapshot->record);
   return 0;

@@ -9,10 +9,10 @@
 #include <iterator>
 #include <string>
 
-#include "console/test_console.h"
 #include "pawns/settings.h"
 #include "pawns/speed_file.h"
 #include "runtime/program.h"
+#include "testing/test_console.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     pp::readSpeedFile();
     const pp::DiceSpeed speed = pp::diceSpeed();
-    if (speed.speed_a_passes < 0 || speed.speed_a_passes > 32767 || speed.speed_b_passes < 0 ||
-        speed.speed_b_passes > 32767)
+    if (speed.first_wait_passes < 0 || speed.first_wait_passes > 32767 ||
+        speed.second_wait_passes < 0 || speed.second_wait_passes > 32767)
       std::abort();
   } catch (const pp::ProgramStop& stop) {
     if (stop.kind != pp::ProgramStop::Kind::Error ||

@@ -1,8 +1,10 @@
 // A static server for the web build's folder, as a real static host serves
 // one: each file with its type, precompressed (brotli, else gzip) when the
 // browser takes it and the build made the copy, never cached without asking
-// again, so a new version of the site is seen. It counts what it sends.
+// again (an unchanged file is answered 304 by its tag), so a new version of
+// the site is seen. It counts what it sends.
 //   node scripts/web-server.mjs FOLDER PORT   serves on 127.0.0.1:PORT
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -51,13 +53,21 @@ export async function serveSite(root, { port = 0, host = '127.0.0.1' } = {}) {
       return;
     }
     const { encoding, body } = encodedCopy(found.file, request.headers['accept-encoding']);
+    const tag = '"' + crypto.createHash('sha256').update(body).digest('base64url').slice(0, 22) + '"';
     const headers = {
       'content-type': TYPES[path.extname(found.file)] || 'application/octet-stream',
-      'content-length': body.length,
       'cache-control': 'no-cache',
+      etag: tag,
       vary: 'Accept-Encoding',
     };
     if (encoding) headers['content-encoding'] = encoding;
+    if ((request.headers['if-none-match'] || '').split(',').map((t) => t.trim()).includes(tag)) {
+      response.writeHead(304, headers);
+      response.end();
+      sent.requests.push({ name: found.name, bytes: 0, encoding, unchanged: true });
+      return;
+    }
+    headers['content-length'] = body.length;
     response.writeHead(200, headers);
     if (request.method === 'HEAD') {
       response.end();

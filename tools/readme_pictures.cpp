@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "console/png_writer.h"
+#include "window/png_writer.h"
 #include "console/render.h"
 #include "support/scratch_home.h"
 #include "support/scripted_player.h"

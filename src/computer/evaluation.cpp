@@ -1,7 +1,8 @@
+// Counting the turns each side still needs and what its pieces on the ring
+// risk before its next throw.
 #include "computer/evaluation.h"
 
 #include <algorithm>
-#include <array>
 
 namespace pp::computer {
 namespace {
@@ -9,6 +10,15 @@ namespace {
 using namespace rules;
 
 constexpr int kPositions = kLastHomeSlot + 1;
+
+// Tuned on seeds of their own: a piece in reach of one of three players
+// needs more care than one in reach of a single player, and a chance to
+// send a piece back is worth less while two more players move first.
+constexpr Weights kWeights[] = {
+    {1.0, 0.5, 0.03, 0.0, 0.5, {0, 1.0, 0.7, 0.5, 0.4}},
+    {1.0, 0.0, 0.03, 0.0, 0.2, {0, 1.0, 0.7, 0.5, 0.4}},
+    {1.0, 0.0, 0.03, 0.0, 0.2, {0, 1.0, 0.7, 0.5, 0.4}},
+};
 
 // A piece alone on its path: the moves it still needs, and the turns it
 // waits for a sum that does not overshoot.
@@ -41,37 +51,114 @@ const PieceCost& costTable() {
   return table;
 }
 
-// A wait costs a whole turn only when no other piece can use the roll.
-constexpr double kWaitWeight[kLetters + 1] = {0, 1.0, 0.7, 0.5, 0.4};
+int piecesLeft(const Board& board, int player) {
+  return kLetters - std::clamp<int>(board.home[player - 1], 0, kLetters);
+}
 
-// How much the leading opponent counts against the average of them all.
-constexpr double kLeaderWeight = 0.5;
+// The turns one piece at `position` still needs; 0 at home.
+double pieceTurns(int position, int left, const Weights& weights) {
+  if (position < 0 || position > kEntryAfterLap) return 0;
+  const PieceCost& cost = costTable();
+  return cost.moves[position] + weights.wait[left] * cost.waits[position];
+}
+
+// The turns a piece loses when it is sent back to the start area.
+double worthOf(const Board& board, int player, int letter, const Weights& weights) {
+  const int left = piecesLeft(board, player);
+  return pieceTurns(kStartArea, left, weights) -
+         pieceTurns(board.position[pieceIndex(player, letter)], left, weights);
+}
+
+// What one player's next throw threatens of another's pieces: the turns
+// the other expects to lose, and each piece's chance to be sent back.
+struct Threat {
+  double turns = 0;
+  std::array<double, kLetters> chance{};
+};
+
+Threat threatOf(const Board& board, int victim, int mover, const Weights& weights) {
+  Threat threat;
+  for (int dice = kLowestDice; dice <= kHighestDice; ++dice) {
+    int letters[kLetters];
+    const int count = movablePieces(board, mover, dice, letters);
+    const double taken = kDiceChance[dice] * (count == 1 ? 1.0 : weights.capture_chance);
+    double worst = 0;
+    std::array<bool, kLetters> hit{};
+    for (int k = 0; k < count; ++k) {
+      const int target = board.position[pieceIndex(mover, letters[k])] + dice;
+      const auto capture = findCapture(board, mover, target);
+      if (!capture || capture->player != victim) continue;
+      worst = std::max(worst, worthOf(board, victim, capture->letter, weights));
+      hit[capture->letter] = true;
+    }
+    threat.turns += taken * worst;
+    for (int letter = 0; letter < kLetters; ++letter) threat.chance[letter] += hit[letter] * taken;
+  }
+  return threat;
+}
+
+// The turns the pieces on the ring expect to lose while they wait for those
+// further along, the more where they stand in reach now: a piece in the
+// start area waits at no risk.
+double waitingRisk(const Board& board, int player, int opponents,
+                   const std::array<double, kLetters>& chance, const Weights& weights) {
+  // Furthest along first, the pieces off the ring last.
+  auto along = [&board, player](int letter) {
+    const int position = board.position[pieceIndex(player, letter)];
+    return onRing(position) ? position : -1;
+  };
+  std::array<int, kLetters> ring{0, 1, 2, 3};
+  std::sort(ring.begin(), ring.end(), [&](int a, int b) { return along(a) > along(b); });
+  double risk = 0, waiting = 0;
+  for (const int letter : ring) {
+    if (along(letter) < 0) break;
+    const double rate = weights.exposure * opponents + weights.persist * chance[letter];
+    risk += rate * waiting * worthOf(board, player, letter, weights);
+    waiting += costTable().moves[board.position[pieceIndex(player, letter)]];
+  }
+  return risk;
+}
 
 }  // namespace
 
-double turnsToGo(const Board& board, int player) {
-  const PieceCost& cost = costTable();
-  const int left = kLetters - std::clamp<int>(board.home[player - 1], 0, kLetters);
+const Weights& weightsFor(int player_count) {
+  return kWeights[std::clamp(player_count, 2, kPlayerCount) - 2];
+}
+
+double turnsToGo(const Board& board, int player, const Weights& weights) {
+  const int left = piecesLeft(board, player);
   double turns = 0;
-  for (int letter = 0; letter < kLetters; ++letter) {
-    const int p = board.position[pieceIndex(player, letter)];
-    if (p < 0 || p > kEntryAfterLap) continue;
-    turns += cost.moves[p] + kWaitWeight[left] * cost.waits[p];
-  }
+  for (int letter = 0; letter < kLetters; ++letter)
+    turns += pieceTurns(board.position[pieceIndex(player, letter)], left, weights);
   return turns;
 }
 
-double evaluate(const Board& board, int player, int player_count) {
+double danger(const Board& board, int victim, int mover, const Weights& weights) {
+  return threatOf(board, victim, mover, weights).turns;
+}
+
+double evaluate(const Board& board, int player, int player_count, const Weights& weights) {
   if (board.winner_code != 0) return board.winner_code == winnerCodeOf(player) ? kWon : -kWon;
+  double own = turnsToGo(board, player, weights);
+  std::array<double, kLetters> chance{};
   double leader = 1e9, sum = 0;
   for (int other = 1; other <= player_count; ++other) {
     if (other == player) continue;
-    const double turns = turnsToGo(board, other);
+    const Threat threat = threatOf(board, player, other, weights);
+    own += threat.turns;
+    for (int letter = 0; letter < kLetters; ++letter) chance[letter] += threat.chance[letter];
+    const double turns =
+        turnsToGo(board, other, weights) + weights.threat * danger(board, other, player, weights);
     leader = std::min(leader, turns);
     sum += turns;
   }
-  const double others = kLeaderWeight * leader + (1 - kLeaderWeight) * sum / (player_count - 1);
-  return others - turnsToGo(board, player);
+  own += waitingRisk(board, player, player_count - 1, chance, weights);
+  const double others = weights.leader * leader + (1 - weights.leader) * sum / (player_count - 1);
+  return others - own;
+}
+
+double evaluate(const Board& board, int player, int player_count) {
+  return evaluate(board, player, player_count, weightsFor(player_count));
 }
 
 }  // namespace pp::computer

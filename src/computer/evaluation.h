@@ -1,5 +1,8 @@
-// How good a board is for one player: the turns each side still needs.
+// How good a board is for one player: the turns each side still needs, and
+// the turns its pieces on the ring stand to lose to the next throws.
 #pragma once
+
+#include <array>
 
 #include "shared/move_rules.h"
 
@@ -7,12 +10,42 @@ namespace pp::computer {
 
 inline constexpr double kWon = 1000.0;
 
+// What the strong player's evaluation weighs, tuned by self-play against
+// simple players.
+struct Weights {
+  // How often a player that can send a piece back with its throw does so,
+  // when it could also move another piece; with one piece to move it must.
+  double capture_chance;
+  // How much of an own chance to send a piece back, at the next turn,
+  // counts: the other moves first and may take it away.
+  double threat;
+  // The chance per turn that a piece waiting on the ring is sent back, while
+  // the pieces ahead of it are brought home first.
+  double exposure;
+  // And the more by its chance to be sent back where it stands now.
+  double persist;
+  // How much the leading opponent counts against the average of them all.
+  double leader;
+  // A wait costs a whole turn only when no other piece can use the roll: by
+  // the pieces not yet home.
+  std::array<double, rules::kLetters + 1> wait;
+};
+
+// By the number of players, 2 to 4.
+const Weights& weightsFor(int player_count);
+
 // The turns `player` still needs to bring all its pieces home, as expected
 // from where they stand; 0 once they are all home.
-double turnsToGo(const rules::Board& board, int player);
+double turnsToGo(const rules::Board& board, int player, const Weights& weights);
 
-// Larger is better for `player`: its own turns to go against those of the
-// other players of a game of `player_count`; kWon and -kWon once decided.
+// The turns `victim` expects to lose when `mover` throws next: for each
+// throw, the piece of `victim` worth most that `mover` could send back.
+double danger(const rules::Board& board, int victim, int mover, const Weights& weights);
+
+// Larger is better for `player`, in turns: the others' turns to go against
+// its own, each with what it stands to lose before `player`'s next throw;
+// kWon and -kWon once decided.
+double evaluate(const rules::Board& board, int player, int player_count, const Weights& weights);
 double evaluate(const rules::Board& board, int player, int player_count);
 
 }  // namespace pp::computer

@@ -5,13 +5,14 @@
 
 namespace pp::computer {
 
-enum class Strength {
-  person,
-  strong,  // a name beginning with "CPU"
-  easy,    // a name beginning with "CPUEASY"
+// Who plays a seat: a person, or the computer at one of its two strengths.
+enum class Seat {
+  Person,
+  Computer,      // the strong player: a name beginning with "CPU"
+  EasyComputer,  // a name beginning with "CPUEASY"
 };
 
 // Names are compared in capitals, so "cpu" counts as "CPU".
-Strength strengthOf(std::string_view name);
+Seat seatOf(std::string_view name);
 
 }  // namespace pp::computer

@@ -1,3 +1,5 @@
+// Which piece the computer moves: the strong player weighs what each move
+// risks, the easy one now and then plays any.
 #include "computer/strategy.h"
 
 #include <algorithm>
@@ -12,77 +14,64 @@ using namespace rules;
 // How often the easy player moves any allowed piece instead of its best one.
 constexpr double kEasyAnyPiece = 0.9;
 
-int nextPlayer(int player, int player_count) {
-  return player % player_count + 1;
-}
-
-// The piece whose move leaves the board best by `player`'s own evaluation.
-int bestRightAfter(const Board& board, int player, int player_count, int dice,
-                   const int (&letters)[kLetters], int count) {
-  int best = letters[0];
-  double best_value = -2 * kWon;
+// What most players do with a throw: send a piece back when they can, else
+// bring one home, else move the one furthest along.
+int likelyMove(const Board& board, int player, int dice) {
+  int letters[kLetters];
+  const int count = movablePieces(board, player, dice, letters);
+  int best = kPass, best_rank = -1;
   for (int k = 0; k < count; ++k) {
-    Board next = board;
-    makeMove(next, player, letters[k], dice);
-    const double value = evaluate(next, player, player_count);
-    if (value > best_value) {
-      best_value = value;
+    const int from = board.position[pieceIndex(player, letters[k])];
+    int rank = from;
+    if (from + dice > kEntryAfterLap) rank = kLastHomeSlot + 1;
+    if (findCapture(board, player, from + dice)) rank = kLastHomeSlot + 2;
+    if (rank > best_rank) {
+      best_rank = rank;
       best = letters[k];
     }
   }
   return best;
 }
 
-Board afterBestMove(const Board& board, int player, int player_count, int dice) {
-  int letters[kLetters];
-  const int count = movablePieces(board, player, dice, letters);
-  Board next = board;
-  if (count > 0) {
-    makeMove(next, player, bestRightAfter(board, player, player_count, dice, letters, count), dice);
-  }
-  return next;
-}
-
-// The expected value for `root` over the dice of `turns` turns, starting
-// with `mover`'s; every player there makes its own best move.
-double expectedOver(const Board& board, int mover, int turns, int root, int player_count) {
+// In a game of two the other's reply is played out, over each of its
+// throws, as most players make it; with more players the evaluation's own
+// count of the danger does better than playing out one of them.
+double valueAfter(const Turn& turn, int letter) {
+  Board next = turn.board;
+  if (letter != kPass) makeMove(next, turn.player, letter, turn.dice);
+  if (turn.player_count != 2 || next.winner_code != 0)
+    return evaluate(next, turn.player, turn.player_count);
+  const int other = turn.player % 2 + 1;
   double value = 0;
   for (int dice = kLowestDice; dice <= kHighestDice; ++dice) {
-    const Board next = afterBestMove(board, mover, player_count, dice);
-    const bool last = turns == 1 || next.winner_code != 0;
-    value += kDiceChance[dice] * (last ? evaluate(next, root, player_count)
-                                       : expectedOver(next, nextPlayer(mover, player_count),
-                                                      turns - 1, root, player_count));
+    Board reply = next;
+    const int reply_letter = likelyMove(reply, other, dice);
+    if (reply_letter != kPass) makeMove(reply, other, reply_letter, dice);
+    value += kDiceChance[dice] * evaluate(reply, turn.player, turn.player_count);
   }
   return value;
 }
 
-// The next two turns: the others' in a game of three or four, the other's
-// and the own next one in a game of two. A third turn ahead costs ten times
-// the time for no measurable strength.
-constexpr int kTurnsAhead = 2;
-
-int strongChoice(const Turn& turn, const int (&letters)[kLetters], int count) {
+// The piece whose move leaves the board best by the evaluation, or the pass
+// when `may_pass` and no move is better than leaving the pieces where they
+// stand.
+int bestChoice(const Turn& turn, const int (&letters)[kLetters], int count, bool may_pass) {
   int best = letters[0];
-  double best_value = -2 * kWon;
-  for (int k = 0; k < count; ++k) {
-    Board next = turn.board;
-    makeMove(next, turn.player, letters[k], turn.dice);
-    const double value = next.winner_code != 0
-                             ? evaluate(next, turn.player, turn.player_count)
-                             : expectedOver(next, nextPlayer(turn.player, turn.player_count),
-                                            kTurnsAhead, turn.player, turn.player_count);
+  double best_value = valueAfter(turn, best);
+  for (int k = 1; k < count; ++k) {
+    const double value = valueAfter(turn, letters[k]);
     if (value > best_value) {
       best_value = value;
       best = letters[k];
     }
   }
+  if (may_pass && valueAfter(turn, kPass) > best_value) return kPass;
   return best;
 }
 
 int easyChoice(const Turn& turn, const int (&letters)[kLetters], int count, double chance) {
   if (chance < kEasyAnyPiece) return letters[static_cast<int>(chance / kEasyAnyPiece * count)];
-  return bestRightAfter(turn.board, turn.player, turn.player_count, turn.dice, letters, count);
+  return bestChoice(turn, letters, count, false);
 }
 
 }  // namespace
@@ -94,15 +83,14 @@ Turn turnOf(const GameRecord& game) {
   return {boardOf(game), game.currentPlayer, count, game.diceValue};
 }
 
-int choosePiece(const Turn& turn, Strength strength, double chance) {
+int choosePiece(const Turn& turn, Seat seat, double chance) {
   if (turn.player < 1 || turn.player > kPlayerCount) return kPass;
   int letters[kLetters];
   const int count = movablePieces(turn.board, turn.player, turn.dice, letters);
   if (count == 0) return kPass;
-  if (count == 1) return letters[0];
-  if (strength == Strength::easy)
+  if (seat == Seat::EasyComputer)
     return easyChoice(turn, letters, count, std::clamp(chance, 0.0, 0.999999));
-  return strongChoice(turn, letters, count);
+  return bestChoice(turn, letters, count, true);
 }
 
 }  // namespace pp::computer

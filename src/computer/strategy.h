@@ -20,8 +20,10 @@ struct Turn {
 Turn turnOf(const GameRecord& game);
 
 // A letter 0 (A) to 3 (D) that the move program accepts, or kPass. The strong
-// player looks ahead over the dice of the next two turns; the easy one mostly
-// plays any piece. `chance` in [0, 1) is the easy player's draw.
-int choosePiece(const Turn& turn, Strength strength, double chance);
+// player counts what each piece on the ring risks and passes when no move
+// is better than standing still; the easy one mostly plays any piece and
+// never passes while it can move. `chance` in [0, 1) is the easy player's
+// draw.
+int choosePiece(const Turn& turn, Seat seat, double chance);
 
 }  // namespace pp::computer

@@ -1,3 +1,4 @@
+// The aspect of each screen mode and the letterboxed rectangle in a window.
 #include "console/letterbox.h"
 
 #include <algorithm>

@@ -3,21 +3,9 @@
 // types; only their results reach SDL.
 #pragma once
 
+#include "console/geometry.h"
+
 namespace pp {
-
-struct Size {
-  int width;
-  int height;
-  bool operator==(const Size&) const = default;
-};
-
-struct Rect {
-  int x;
-  int y;
-  int width;
-  int height;
-  bool operator==(const Rect&) const = default;
-};
 
 struct Fraction {
   int numerator;

@@ -1,3 +1,4 @@
+// Drawing the offer of an unfinished game with the run-time's text services.
 #include "console/offer_screen.h"
 
 #include <algorithm>
@@ -16,8 +17,8 @@ namespace {
 constexpr int kPageColumn = 9;
 constexpr int kPageWidth = 64;
 constexpr int kPageBackground = kInformationWindow.background;
-constexpr int kHeadingColour = 4;
-constexpr int kTextColour = 0;
+constexpr int kHeadingColour = Red;
+constexpr int kTextColour = Black;
 constexpr int kMarkColumn = 13;
 constexpr char kMark = '\xDB';
 
@@ -35,14 +36,14 @@ void heading(std::string_view text) {
 // The frame of the information screen.
 void drawPage() {
   setScreenMode(ScreenMode::Text);
-  setColor(0, 0);
+  setColor(Black, Black);
   clearScreen();
   drawTextWindow(kInformationWindow);
 }
 
 // Where the title screen has its prompt, in its colours.
 void prompt(int column, std::string_view text) {
-  printInlineAt(23, column, {7, 0}, text);
+  printInlineAt(23, column, {LightGrey, Black}, text);
 }
 
 std::string padded(std::string text, std::size_t width) {

@@ -1,3 +1,4 @@
+// Video memory to RGBA: the palette, the graphics pixels and the text cells.
 #include "console/render.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ void renderCursor(const Segment& segment, ScreenMode mode, Rgba* out, int pitch_
 
 }  // namespace
 
-PictureSize nativeSize(ScreenMode mode) {
+Size nativeSize(ScreenMode mode) {
   if (mode == ScreenMode::Graphics) return {kGraphicsWidth, kGraphicsHeight};
   return {8 * kTextColumns, kTextGlyphHeight * kTextRows};
 }
@@ -81,7 +82,7 @@ void renderInto(const Segment& segment, ScreenMode mode, bool blink_visible, Rgb
 }
 
 void renderInto(const Segment& segment, ScreenMode mode, bool blink_visible, Frame& frame) {
-  const PictureSize size = nativeSize(mode);
+  const Size size = nativeSize(mode);
   frame.width = size.width;
   frame.height = size.height;
   frame.pixels.resize(static_cast<std::size_t>(size.width) * size.height);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/geometry.h"
 #include "runtime/segment.h"
 
 namespace pp {
@@ -40,14 +41,8 @@ inline constexpr std::array<Rgba, 16> kPalette = {{
 
 constexpr int kTextGlyphHeight = 16;
 
-struct PictureSize {
-  int width;
-  int height;
-  bool operator==(const PictureSize&) const = default;
-};
-
 // The native picture of a mode: 640 x 200, or 80 x 25 cells of 8 x 16.
-PictureSize nativeSize(ScreenMode mode);
+Size nativeSize(ScreenMode mode);
 
 // True when some text cell blinks, so the picture changes with the phase.
 bool hasBlinkingCells(const Segment& segment, ScreenMode mode);

@@ -1,42 +1,48 @@
+// The offer of a kept game as a program: shown, answered, and the chain's
+// first program chosen.
 #include "console/resume_offer.h"
 
 #include "console/offer_screen.h"
-#include "runtime/program.h"
+#include "runtime/runtime.h"
+#include "shared/colours.h"
 
 namespace pp {
-namespace {
 
-// The first program finds a black screen, as on a start with nothing kept.
-std::string newGame() {
-  setColor(7, 0);
-  clearScreen();
-  return "PAWNS";
-}
-
-}  // namespace
-
-ResumeOffer::ResumeOffer(Segment& segment, SnapshotPlace& place, FoundSnapshot found)
-    : segment_(segment), place_(place), found_(std::move(found)) {
-  attachConsole(segment_);
-  if (found_.snapshot)
-    showOffer(found_.snapshot->record);
+ResumeOffer::ResumeOffer(const FoundSnapshot& found) : readable_(found.snapshot.has_value()) {
+  if (readable_)
+    showOffer(found.snapshot->record);
   else
-    showUnreadable(found_.problem, found_.kept_as);
+    showUnreadable(found.problem, found.kept_as);
 }
 
-std::optional<std::string> ResumeOffer::answer(const KeyCode& key) {
-  if (!found_.snapshot) return newGame();
-  switch (answerOffer(std::string_view(key.bytes, key.length))) {
+std::optional<KeptGameChoice> ResumeOffer::answer(std::string_view key) const {
+  if (!readable_) return KeptGameChoice::NewGame;
+  switch (answerOffer(key)) {
     case OfferAnswer::Resume:
-      restoreSnapshot(segment_, *found_.snapshot);
-      return found_.snapshot->program;
+      return KeptGameChoice::Resume;
     case OfferAnswer::NewGame:
-      place_.remove();
-      return newGame();
+      return KeptGameChoice::ThrowAway;
     case OfferAnswer::Again:
       break;
   }
   return std::nullopt;
+}
+
+KeptGameChoice askAboutKeptGame(const FoundSnapshot& found) {
+  const ResumeOffer offer(found);
+  for (;;)
+    if (const std::optional<KeptGameChoice> choice = offer.answer(waitKey())) return *choice;
+}
+
+std::string firstProgramAfter(KeptGameChoice choice, const FoundSnapshot& found, Segment& segment) {
+  if (choice == KeptGameChoice::Resume && found.snapshot) {
+    restoreSnapshot(segment, *found.snapshot);
+    return found.snapshot->program;
+  }
+  // The first program finds a black screen, as on a start with nothing kept.
+  setColor(LightGrey, Black);
+  clearScreen();
+  return "PAWNS";
 }
 
 }  // namespace pp

@@ -1,13 +1,12 @@
+// Taking a snapshot off the segment, writing and reading its file form, and restoring it.
 #include "console/snapshot.h"
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 
 #include "runtime/program.h"
+#include "runtime/record_check.h"
 #include "runtime/record_codes.h"
-#include "shared/move_rules.h"
-#include "shared/piece.h"
 
 namespace pp {
 namespace {
@@ -145,77 +144,6 @@ bool readRecord(Reader& in, GameRecord& r) {
   return in.ok();
 }
 
-std::string playerText(int player) {
-  return "player " + std::to_string(player);
-}
-
-std::string pieceProblem(const GameRecord& r) {
-  for (int player = 1; player <= 4; ++player) {
-    std::set<int> squares;  // positions, not squares: the game lets 5 and 45 meet
-    int home = 0;
-    for (int letter = 0; letter < 4; ++letter) {
-      const int p = r.piecePosition[pieceIndex(player, letter)];
-      const std::string piece =
-          "piece " + std::string(1, letterOf(letter)) + " of " + playerText(player);
-      if (!rules::isStandingPosition(p))
-        return piece + " stands at " + std::to_string(p) + ", off the track";
-      if (p != kStartArea && player > r.playerCount)
-        return piece + " has moved, but it has no player";
-      if (p >= kFirstHomeSlot) {
-        ++home;
-        if (p >= kFirstHomeSlot + r.piecesHome[player - 1])
-          return piece + " is in a home slot not yet reached";
-      }
-      if (p != kStartArea && !squares.insert(p).second)
-        return piece + " stands on another piece of its own";
-    }
-    if (home != r.piecesHome[player - 1])
-      return playerText(player) + " counts " + std::to_string(r.piecesHome[player - 1]) +
-             " pieces home but has " + std::to_string(home);
-  }
-  return {};
-}
-
-struct FieldRange {
-  const char* name;
-  std::int16_t GameRecord::*field;
-  bool (*allowed)(int);
-};
-
-constexpr FieldRange kFieldRanges[] = {
-    {"winnerCode", &GameRecord::winnerCode,
-     [](int v) { return v == 0 || (v % winnerCodeOf(1) == 0 && v <= winnerCodeOf(4)); }},
-    {"soundOff", &GameRecord::soundOff, [](int v) { return v == 0 || v == -1; }},
-    {"soundToggleCount", &GameRecord::soundToggleCount, [](int v) { return v >= 0 && v <= 9; }},
-    {"turnIndex", &GameRecord::turnIndex, [](int v) { return v >= 0 && v <= 4; }},
-    {"currentPlayer", &GameRecord::currentPlayer, [](int v) { return v >= 0 && v <= 4; }},
-    {"diceValue", &GameRecord::diceValue, [](int v) { return v == 0 || (v >= 2 && v <= 12); }},
-    {"returnFlag", &GameRecord::returnFlag, [](int v) { return v == 0 || v == kMoveReturned; }},
-    {"captureFlag", &GameRecord::captureFlag, [](int v) { return v == 0 || v == kPieceCaptured; }},
-};
-
-std::string recordProblem(const GameRecord& r) {
-  if (r.playerCount < 2 || r.playerCount > 4)
-    return "it holds " + std::to_string(r.playerCount) + " players; a game has 2 to 4";
-  for (const FieldRange& f : kFieldRanges)
-    if (!f.allowed(r.*f.field))
-      return std::string(f.name) + " is " + std::to_string(r.*f.field) +
-             ", which the game never writes";
-  if (r.currentPlayer > r.playerCount)
-    return "it is the turn of " + playerText(r.currentPlayer) + " of " +
-           std::to_string(r.playerCount);
-  for (int player = 1; player <= 4; ++player) {
-    const int home = r.piecesHome[player - 1];
-    if (home < 0 || home > 4)
-      return playerText(player) + " has " + std::to_string(home) + " pieces home";
-    if ((home == 4) != (r.winnerCode == winnerCodeOf(player)))
-      return "winnerCode " + std::to_string(r.winnerCode) + " does not match the pieces home";
-    if (r.playerName[player - 1].length > kLongestPlayerName)
-      return "the name of " + playerText(player) + " is longer than the game takes";
-  }
-  return pieceProblem(r);
-}
-
 std::string screenProblem(const Snapshot& s) {
   if (s.cursor_row < 1 || s.cursor_row > kTextRows || s.cursor_column < 1 ||
       s.cursor_column > kTextColumns + 1)
@@ -258,7 +186,7 @@ std::string readPayload(std::string_view payload, Snapshot& s) {
   if (!in.ok()) return "its picture is cut short";
   if (!in.atEnd()) return "it holds more than a saved game";
   if (std::string problem = screenProblem(s); !problem.empty()) return problem;
-  return recordProblem(s.record);
+  return recordProblem(s.record, s.program);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// The band-limited square wave of the queued tones, sample by sample.
 #include "console/speaker_wave.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The move program's check of the chosen piece, and its prompt for another.
 #include "hopper/choice.h"
 
 #include <string>
@@ -52,7 +53,7 @@ void readChoice(int player_colour) {
   GameRecord& game = record();
   for (;;) {
     locate(kPromptRow, kAnswerColumn);
-    setColor(player_colour, 0);
+    setColor(player_colour, Black);
     game.chosenPiece.assign(upperCased(inputLine(maxCharsFrom(kAnswerColumn))));
     if (chosenLetter(game.chosenPiece.str()) >= 0) return;
     errorTone();
@@ -86,7 +87,7 @@ void askAgain() {
   const int text_colour = textColour(player);
   showPieceChoice(record().diceValue, player_colour, text_colour);
   locate(kPromptRow, 4);
-  setColor(text_colour, 0);
+  setColor(text_colour, Black);
   printText("  ENTER A-D:     ");
   promptBeep();
   readChoice(player_colour);

@@ -1,3 +1,4 @@
+// Landing a piece: a capture sends the piece standing there home to its start spot.
 #include "hopper/landing.h"
 
 #include <optional>

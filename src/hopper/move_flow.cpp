@@ -1,3 +1,4 @@
+// The move program's run: read the record, move one piece, hand back.
 #include "hopper/move_flow.h"
 
 #include "hopper/choice.h"

@@ -1,3 +1,4 @@
+// Erasing one figure from a square and drawing again the others standing there.
 #include "hopper/square.h"
 
 #include "hopper/track.h"

@@ -1,3 +1,4 @@
+// The own player's track: from a position along the path to a square of the board.
 #include "hopper/track.h"
 
 #include "runtime/runtime.h"
@@ -24,7 +25,7 @@ Point squareOf(int position) {
 
 std::optional<Point> squareOfPiece(int player, int position) {
   if (player == kOwnPlayer) {
-    if (position == kStartArea || !rules::isStandingPosition(position)) return std::nullopt;
+    if (position == kStartArea || !isStandingPosition(position)) return std::nullopt;
     return squareOf(position);
   }
   if (!rules::onRing(position)) return std::nullopt;

@@ -5,6 +5,6 @@ namespace pp {
 
 // Draws the whole board screen and ends with one shake whose values are
 // dropped; the shake waits are in busy-wait passes.
-void drawBoard(int speed_a_passes, int speed_b_passes);
+void drawBoard(int first_wait_passes, int second_wait_passes);
 
 }  // namespace pp

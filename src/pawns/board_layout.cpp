@@ -1,3 +1,4 @@
+// The board's parts in drawing order: grids, squares, spots and home areas.
 #include "pawns/board_layout.h"
 
 namespace pp::board {

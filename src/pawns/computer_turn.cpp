@@ -1,3 +1,4 @@
+// The keys a computer player presses at each prompt of its turn.
 #include "pawns/computer_turn.h"
 
 #include <string>
@@ -14,11 +15,17 @@ constexpr int kComputerPause_ms = 700;
 
 }  // namespace
 
-computer::Strength currentSeat() {
-  const GameRecord& game = record();
-  const int player = game.currentPlayer;
-  if (player < 1 || player > 4) return computer::Strength::person;
-  return computer::strengthOf(game.playerName[player - 1].str());
+computer::Seat seatOf(int player) {
+  if (player < 1 || player > 4) return computer::Seat::Person;
+  return computer::seatOf(record().playerName[player - 1].str());
+}
+
+computer::Seat currentSeat() {
+  return seatOf(record().currentPlayer);
+}
+
+void dropKeysOfAComputersTurn(computer::Seat previous) {
+  if (previous != computer::Seat::Person) dropQueuedKeys();
 }
 
 bool escapeAtComputerTurnBox() {
@@ -29,10 +36,10 @@ void pressKeyForComputer() {
   standInKeys(" ", kComputerPause_ms);
 }
 
-void typeComputerChoice(computer::Strength strength) {
+void typeComputerChoice(computer::Seat seat) {
   // Only the easy player draws, so a strong one leaves the dice as they are.
-  const double chance = strength == computer::Strength::easy ? randomFraction() : 0.0;
-  const int letter = computer::choosePiece(computer::turnOf(record()), strength, chance);
+  const double chance = seat == computer::Seat::EasyComputer ? randomFraction() : 0.0;
+  const int letter = computer::choosePiece(computer::turnOf(record()), seat, chance);
   const char key = letter == computer::kPass ? 'P' : letterOf(letter);
   standInKeys(std::string(1, key) + "\r", kComputerPause_ms);
 }

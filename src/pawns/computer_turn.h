@@ -7,14 +7,20 @@
 namespace pp {
 
 // Who plays the current player's seat, by its name.
-computer::Strength currentSeat();
+computer::Seat currentSeat();
+// Who plays a player's seat (1 to 4), by its name.
+computer::Seat seatOf(int player);
 
 // The computer's moment at its turn box: true when a person pressed ESC
 // meanwhile, the one key of theirs that counts during a computer's turn.
 bool escapeAtComputerTurnBox();
 // The key that ends a wait, after the computer's pause.
 void pressKeyForComputer();
+// Once a person's prompt shows after a turn of `previous`, the keys pressed
+// during that turn, while its move was drawn too, are dropped when it was
+// the computer's.
+void dropKeysOfAComputersTurn(computer::Seat previous);
 // The computer's choice, typed into the piece prompt and ended with Enter.
-void typeComputerChoice(computer::Strength strength);
+void typeComputerChoice(computer::Seat seat);
 
 }  // namespace pp

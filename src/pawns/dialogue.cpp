@@ -1,3 +1,4 @@
+// Reading the keys of the main program's dialogues.
 #include "pawns/dialogue.h"
 
 #include "runtime/runtime.h"

@@ -1,3 +1,4 @@
+// The two dice: shaking, rolling and their faces in the dice box.
 #include "pawns/dice.h"
 
 #include <array>
@@ -5,6 +6,8 @@
 
 #include "pawns/sounds.h"
 #include "runtime/runtime.h"
+#include "shared/board_geometry.h"
+#include "shared/colours.h"
 
 namespace pp {
 namespace {
@@ -30,11 +33,9 @@ constexpr std::array<PipLayout, 6> kPipLayouts{{
 
 constexpr int kFaceWidth = 31;
 constexpr int kFaceHeight = 13;
-constexpr int kFaceColour = 7;
+constexpr int kFaceColour = LightGrey;
 constexpr int kPipRadius = 2;
-struct Point {
-  int x, y;
-};
+using board::Point;
 // Top left corners of the two faces.
 constexpr Point kFirstFace{382, 93};
 constexpr Point kSecondFace{420, 93};
@@ -63,16 +64,16 @@ void drawFace(Point corner, int value) {
 
 void showShakingLabel() {
   locate(13, 49);
-  setColor(15, 0);
+  setColor(White, Black);
   printText("-      -");
   locate(13, 50);
-  setColor(4, 0);
+  setColor(Red, Black);
   printText("SHAKEN");
 }
 
 void eraseShakingLabel() {
   locate(13, 49);
-  setColor(7, 0);
+  setColor(LightGrey, Black);
   printText("        ");
 }
 
@@ -85,9 +86,9 @@ void rollDice(int& first, int& second) {
   drawFace(kSecondFace, second);
 }
 
-DiceRoll shakeDice(int speed_a_passes, int speed_b_passes) {
+DiceRoll shakeDice(int first_wait_passes, int second_wait_passes) {
   showShakingLabel();
-  shakeSound(speed_a_passes, speed_b_passes);
+  shakeSound(first_wait_passes, second_wait_passes);
   rollSound();
   eraseShakingLabel();
   DiceRoll roll{};

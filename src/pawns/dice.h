@@ -9,7 +9,7 @@ struct DiceRoll {
 };
 
 // The shake waits are in busy-wait passes (the dice-shake speed).
-DiceRoll shakeDice(int speed_a_passes, int speed_b_passes);
+DiceRoll shakeDice(int first_wait_passes, int second_wait_passes);
 void rollDice(int& first, int& second);
 
 }  // namespace pp

@@ -1,3 +1,4 @@
+// The main menu in the message panel and what each choice does.
 #include "pawns/main_menu.h"
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "pawns/screens.h"
 #include "pawns/settings.h"
 #include "runtime/runtime.h"
+#include "shared/colours.h"
 #include "shared/panel.h"
 #include "shared/text.h"
 
@@ -15,14 +17,14 @@ namespace {
 
 void showMenu() {
   // Each line first, then its "=" over it in yellow.
-  printAt(15, 3, 10, "  P  = PLAY GAME  ");
-  printAt(15, 8, 14, "=");
-  printAt(17, 3, 10, "  D  = SET DICE   ");
-  printAt(17, 8, 14, "=");
-  printAt(19, 3, 10, "  S  = SET SOUND  ");
-  printAt(19, 8, 14, "=");
-  printAt(21, 3, 10, " ESC = QUIT GAME  ");
-  printAt(21, 8, 14, "=");
+  printAt(15, 3, LightGreen, "  P  = PLAY GAME  ");
+  printAt(15, 8, Yellow, "=");
+  printAt(17, 3, LightGreen, "  D  = SET DICE   ");
+  printAt(17, 8, Yellow, "=");
+  printAt(19, 3, LightGreen, "  S  = SET SOUND  ");
+  printAt(19, 8, Yellow, "=");
+  printAt(21, 3, LightGreen, " ESC = QUIT GAME  ");
+  printAt(21, 8, Yellow, "=");
 }
 
 void runSetting(void (*setting)()) {

@@ -1,3 +1,4 @@
+// Whether any piece of the current player can move with the dice's value.
 #include "pawns/move_check.h"
 
 #include "runtime/runtime.h"

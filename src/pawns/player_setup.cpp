@@ -1,3 +1,4 @@
+// Asking how many play and reading their names.
 #include "pawns/player_setup.h"
 
 #include <algorithm>
@@ -33,22 +34,22 @@ bool isPlayerCount(int n) {
 }
 
 void showNamePrompt() {
-  printAt(kNameRow, 3, 7, " NOW: (         ) ");
-  printAt(kNameRow, 9, 4, "(         )");
-  printAt(22, 3, 4, " THE NAME CAN NOT ");
-  printAt(23, 3, 4, " EXCEED 9 LETTERS ");
+  printAt(kNameRow, 3, LightGrey, " NOW: (         ) ");
+  printAt(kNameRow, 9, Red, "(         )");
+  printAt(22, 3, Red, " THE NAME CAN NOT ");
+  printAt(23, 3, Red, " EXCEED 9 LETTERS ");
 }
 
 void askPlayerName(int player) {
-  printAt(14, 3, 7, " PLEASE ENTER THE ");
-  printAt(16, 3, 7, kOrdinalLines[player - 1]);
-  printAt(18, 3, 7, "    FIRST NAME    ");
+  printAt(14, 3, LightGrey, " PLEASE ENTER THE ");
+  printAt(16, 3, LightGrey, kOrdinalLines[player - 1]);
+  printAt(18, 3, LightGrey, "    FIRST NAME    ");
   promptBeep();
   RecordText& name = record().playerName[player - 1];
   for (;;) {
     showNamePrompt();
     locate(kNameRow, kNameColumn);
-    setColor(15, 0);
+    setColor(White, Black);
     name.assign(inputLine(maxCharsFrom(kNameColumn)));
     if (name.length >= 1 && name.length <= kLongestPlayerName) return;
     errorTone();
@@ -65,14 +66,14 @@ void showPlayerList() {
 }  // namespace
 
 void askPlayerCount() {
-  printAt(15, 3, 10, " HOW MANY PLAYERS ");
-  printAt(17, 3, 10, " WILL BE PLAYING? ");
-  printAt(20, 3, 10, " PLEASE ENTER 2-4 ");
+  printAt(15, 3, LightGreen, " HOW MANY PLAYERS ");
+  printAt(17, 3, LightGreen, " WILL BE PLAYING? ");
+  printAt(20, 3, LightGreen, " PLEASE ENTER 2-4 ");
   promptBeep();
   for (;;) {
-    printAt(kCountRow, 3, 10, "     NOW:         ");
+    printAt(kCountRow, 3, LightGreen, "     NOW:         ");
     locate(kCountRow, kCountColumn);
-    setColor(14, 0);
+    setColor(Yellow, Black);
     // Checked before it is stored, so a large number cannot wrap into range.
     const int count = inputNumber(maxCharsFrom(kCountColumn));
     if (isPlayerCount(count)) {

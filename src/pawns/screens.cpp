@@ -1,10 +1,12 @@
+// The text-mode screens: title, sharing, information and end.
 #include "pawns/screens.h"
 
 #include <string>
 #include <string_view>
 
-#include "pawns/computer_picture.h"
+#include "pawns/pc_picture.h"
 #include "runtime/runtime.h"
+#include "shared/colours.h"
 #include "shared/text.h"
 #include "shared/text_window.h"
 
@@ -18,7 +20,7 @@ struct PageLine {
 };
 
 constexpr int kPageColumn = 9;
-constexpr int kPageBackground = 7;
+constexpr int kPageBackground = LightGrey;
 constexpr int kPageLineLength = 64;
 
 constexpr std::string_view kBlankLine =
@@ -28,33 +30,33 @@ static_assert(kBlankLine.size() == kPageLineLength);
 // The sharing page has gaps (rows 7 and 16) that keep the window's blank
 // interior.
 constexpr PageLine kSharingPage[] = {
-    {6, 4, "                     "},
-    {8, 0, "   "},
-    {9, 0, kBlankLine},
-    {10, 0, "                        A   C O P Y   O F                       "},
-    {11, 0, kBlankLine},
-    {12, 0, "                     P A W N S - P A R A D E                    "},
-    {13, 0, kBlankLine},
-    {14, 0, kBlankLine},
-    {15, 0, kBlankLine},
-    {17, 0, "                        T H A N K   Y O U                       "},
-    {18, 0, kBlankLine},
-    {19, 0, "        F O R   Y O U R   A N T I C I P A T E D   H E L P       "},
+    {6, Red, "                     "},
+    {8, Black, "   "},
+    {9, Black, kBlankLine},
+    {10, Black, "                        A   C O P Y   O F                       "},
+    {11, Black, kBlankLine},
+    {12, Black, "                     P A W N S - P A R A D E                    "},
+    {13, Black, kBlankLine},
+    {14, Black, kBlankLine},
+    {15, Black, kBlankLine},
+    {17, Black, "                        T H A N K   Y O U                       "},
+    {18, Black, kBlankLine},
+    {19, Black, "        F O R   Y O U R   A N T I C I P A T E D   H E L P       "},
 };
 
 constexpr PageLine kInformationPage[] = {
-    {6, 4, "        P A W N S - P A R A D E    I N F O R M A T I O N        "},
-    {8, 0, " This game was designed for two, three, or four players.  Based "},
-    {9, 0, " on the concept of strategy, you will find that PAWNS-PARADE is "},
-    {10, 0, " a game that will provide countless hours of pure playing satis-"},
-    {11, 0, " faction. If there's only two players, and you desire more than "},
-    {12, 0, " an average game, try this variation.... One opponent will play "},
-    {13, 0, " with Players 1 & 2, and the second opponent with Players 3 & 4."},
-    {14, 0, " The first one to get all of the Game Playing Pieces, of either "},
-    {15, 0, " of their Players to the Home Position, will win the game. This "},
-    {16, 0, " game provides you with a Pass Option on the Selection Menu. Be "},
-    {17, 0, " careful not to utilize this Option too often.  If you have not "},
-    {18, 0, " yet reviewed the Electonic Documentation, please do so.  Enjoy "},
+    {6, Red, "        P A W N S - P A R A D E    I N F O R M A T I O N        "},
+    {8, Black, " This game was designed for two, three, or four players.  Based "},
+    {9, Black, " on the concept of strategy, you will find that PAWNS-PARADE is "},
+    {10, Black, " a game that will provide countless hours of pure playing satis-"},
+    {11, Black, " faction. If there's only two players, and you desire more than "},
+    {12, Black, " an average game, try this variation.... One opponent will play "},
+    {13, Black, " with Players 1 & 2, and the second opponent with Players 3 & 4."},
+    {14, Black, " The first one to get all of the Game Playing Pieces, of either "},
+    {15, Black, " of their Players to the Home Position, will win the game. This "},
+    {16, Black, " game provides you with a Pass Option on the Selection Menu. Be "},
+    {17, Black, " careful not to utilize this Option too often.  If you have not "},
+    {18, Black, " yet reviewed the Electonic Documentation, please do so.  Enjoy "},
 };
 
 constexpr bool allLinesFull(const auto& page) {
@@ -94,16 +96,17 @@ void printPage(const auto& page) {
 }
 
 void showTitleName() {
-  for (int row = 4; row <= 10; ++row) printAt(row, 30, {7, 7}, std::string(23, '\xDB'));
-  printAt(6, 32, {0, 7}, "   PAWNS-PARADE   ");
-  printAt(8, 32, {4, 7}, "  VERSION EGA 1.0  ");
-  printInlineAt(24, 22, {7, 0}, "(S = START NOW          I = INFORMATION)");
+  for (int row = 4; row <= 10; ++row)
+    printAt(row, 30, {LightGrey, LightGrey}, std::string(23, '\xDB'));
+  printAt(6, 32, {Black, LightGrey}, "   PAWNS-PARADE   ");
+  printAt(8, 32, {Red, LightGrey}, "  VERSION EGA 1.0  ");
+  printInlineAt(24, 22, {LightGrey, Black}, "(S = START NOW          I = INFORMATION)");
 }
 
 }  // namespace
 
 void showTitleScreen() {
-  drawComputerPicture(kTitleMonitor);
+  drawPcPicture(kTitleMonitor);
   waitKey();
   showTitleName();
   screenTone();
@@ -111,35 +114,35 @@ void showTitleScreen() {
 
 void showSharingScreen() {
   // Black, as the title screen leaves it, whatever colour was set before.
-  setColor(7, 0);
+  setColor(LightGrey, Black);
   clearScreen();
   drawTextWindow({.top = 4,
                   .left = 6,
                   .width = 70,
                   .height = 20,
-                  .foreground = 0,
-                  .background = 7,
+                  .foreground = Black,
+                  .background = LightGrey,
                   .border_style = kDoubleLineBorder});
   printPage(kSharingPage);
-  printAt(21, 34, {4, 7}, "(HIT SPACE BAR)");
+  printAt(21, 34, {Red, LightGrey}, "(HIT SPACE BAR)");
   screenTone();
   waitKey();
 }
 
 void showInformationScreen() {
-  setColor(0, 0);
+  setColor(Black, Black);
   clearScreen();
   drawTextWindow(kInformationWindow);
   printPage(kInformationPage);
-  printAt(23, 33, {7, 0}, "(HIT SPACE BAR)");
+  printAt(23, 33, {LightGrey, Black}, "(HIT SPACE BAR)");
   screenTone();
   waitKey();
 }
 
 void showEndScreen() {
-  drawComputerPicture(kEndMonitor);
+  drawPcPicture(kEndMonitor);
   waitKey();
-  setColor(7, 1);
+  setColor(LightGrey, Blue);
   clearScreen();
   endProgram();
 }

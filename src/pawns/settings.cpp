@@ -1,3 +1,4 @@
+// Changing the dice-shake speed and switching the sound on or off.
 #include "pawns/settings.h"
 
 #include <array>
@@ -5,6 +6,7 @@
 
 #include "pawns/speed_file.h"
 #include "runtime/runtime.h"
+#include "shared/colours.h"
 #include "shared/panel.h"
 #include "shared/text.h"
 
@@ -16,7 +18,7 @@ struct SpeedChoice {
   DiceSpeed speed;
 };
 
-// In busy-wait passes; speedB is always one and a half times speedA.
+// In busy-wait passes; the second wait is always one and a half times the first.
 constexpr std::array<SpeedChoice, 7> kSpeedChoices{{
     {'A', {100, 150}},
     {'B', {200, 300}},
@@ -31,38 +33,38 @@ constexpr int kSpeedEntryRow = 22;
 constexpr int kSpeedEntryColumn = 17;
 
 void showSpeedScreen() {
-  printAt(14, 3, 10, " TO SET THE SPEED ");
-  printAt(16, 3, 10, "  OF SHAKEN DICE  ");
-  printAt(18, 3, 10, "   A -  FASTEST   ");
-  printAt(18, 8, 14, "-");
-  printAt(20, 3, 10, "   G -  SLOWEST   ");
-  printAt(20, 8, 14, "-");
-  printAt(22, 3, 10, "   ENTER A-G:     ");
+  printAt(14, 3, LightGreen, " TO SET THE SPEED ");
+  printAt(16, 3, LightGreen, "  OF SHAKEN DICE  ");
+  printAt(18, 3, LightGreen, "   A -  FASTEST   ");
+  printAt(18, 8, Yellow, "-");
+  printAt(20, 3, LightGreen, "   G -  SLOWEST   ");
+  printAt(20, 8, Yellow, "-");
+  printAt(22, 3, LightGreen, "   ENTER A-G:     ");
 }
 
 DiceSpeed askSpeedChoice() {
   for (;;) {
     locate(kSpeedEntryRow, kSpeedEntryColumn);
-    setColor(14, 0);
+    setColor(Yellow, Black);
     const std::string entry = upperCased(inputLine(maxCharsFrom(kSpeedEntryColumn)));
     if (entry.empty()) continue;
     if (entry.size() == 1) {
       if (const auto speed = speedForChoice(entry[0])) return *speed;
     }
     errorTone();
-    printAt(kSpeedEntryRow, kSpeedEntryColumn, 14, "    ");
+    printAt(kSpeedEntryRow, kSpeedEntryColumn, Yellow, "    ");
   }
 }
 
 void showToggleScreen() {
-  printAt(14, 3, 10, "  TO TOGGLE YOUR  ");
-  printAt(16, 3, 10, "     SOUND TO     ");
+  printAt(14, 3, LightGreen, "  TO TOGGLE YOUR  ");
+  printAt(16, 3, LightGreen, "     SOUND TO     ");
   locate(18, 3);
-  setColor(14, 7);
+  setColor(Yellow, LightGrey);
   printText(record().soundOff == 0 ? "     THE  OFF     " : "      THE ON      ");
-  printAt(20, 3, 10, "     POSITION     ");
-  printAt(22, 3, 10, " (              ) ");
-  printAt(22, 5, 14, "HIT: SPACE BAR");
+  printAt(20, 3, LightGreen, "     POSITION     ");
+  printAt(22, 3, LightGreen, " (              ) ");
+  printAt(22, 5, Yellow, "HIT: SPACE BAR");
 }
 
 }  // namespace

@@ -5,12 +5,13 @@
 
 namespace pp {
 
-// The two waits of the dice shake (speedA, speedB), in passes of the
-// busy-wait's real-number counter: each chirp waits speedA after its first
-// tone and speedB after its second.
+// The dice-shake speed: its two busy waits, in passes of the busy-wait's
+// real-number counter. Each chirp of the shake waits first_wait_passes after
+// its first tone and second_wait_passes after its second; SPEED.DAT holds
+// them in this order.
 struct DiceSpeed {
-  int speed_a_passes;
-  int speed_b_passes;
+  int first_wait_passes;
+  int second_wait_passes;
   bool operator==(const DiceSpeed&) const = default;
 };
 

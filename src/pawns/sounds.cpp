@@ -1,3 +1,4 @@
+// The tones of the capture, dice-shake and dice-roll effects.
 #include "pawns/sounds.h"
 
 #include "runtime/runtime.h"
@@ -21,15 +22,15 @@ void captureSound() {
   busyWait(75000, Counter::Integer32);
 }
 
-void shakeSound(int speed_a_passes, int speed_b_passes) {
+void shakeSound(int first_wait_passes, int second_wait_passes) {
   if (!soundIsOn()) {
     return;
   }
   for (int chirp = 0; chirp < 4; ++chirp) {
     playTone(13000, 1);
-    busyWait(speed_a_passes, Counter::Real);
+    busyWait(first_wait_passes, Counter::Real);
     playTone(15000, 2);
-    busyWait(speed_b_passes, Counter::Real);
+    busyWait(second_wait_passes, Counter::Real);
   }
 }
 

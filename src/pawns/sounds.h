@@ -5,7 +5,7 @@ namespace pp {
 
 void captureSound();
 // Four chirps, each waiting the given busy-wait passes after its two tones.
-void shakeSound(int speed_a_passes, int speed_b_passes);
+void shakeSound(int first_wait_passes, int second_wait_passes);
 void rollSound();
 
 }  // namespace pp

@@ -1,14 +1,17 @@
+// Reading and writing SPEED.DAT in the folder the game uses.
 #include "pawns/speed_file.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "pawns/speed_file_place.h"
 #include "runtime/file_io.h"
 #include "runtime/runtime.h"
 
@@ -30,20 +33,31 @@ std::string fileTitle(const std::string& path) {
   return std::string(kSpeedFileName) + " (" + absolute(path) + ")";
 }
 
-bool existsHere(std::string_view name) {
-  struct stat status;
-  return ::lstat(std::string(name).c_str(), &status) == 0;
+// The first of the folders above `path` that is there but no folder; empty
+// when there is none.
+std::string fileInPlaceOfFolder(const std::string& path) {
+  const std::size_t last = path.rfind('/');
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos && slash <= last;
+       slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    struct stat status;
+    if (::stat(part.c_str(), &status) != 0) return {};
+    if (!S_ISDIR(status.st_mode)) return part;
+  }
+  return {};
 }
 
-std::string configFolder() {
-  std::string folder = userFolder("XDG_CONFIG_HOME", ".config");
-  if (folder.empty()) {
-    stopWithError(std::string(kSpeedFileName) +
-                  " is not in the folder the game was started from, and there is no home "
-                  "folder to keep it in.\nSet HOME (or XDG_CONFIG_HOME), or start the game from "
-                  "a folder that holds a SPEED.DAT.");
-  }
-  return folder;
+[[noreturn]] void stopFileInPlaceOfFolder(const std::string& path, const std::string& part) {
+  const char* config_home = std::getenv("XDG_CONFIG_HOME");
+  const bool named = config_home != nullptr && part == config_home;
+  const std::string what = named ? "the folder named by XDG_CONFIG_HOME, " + part + ", is a file"
+                                 : part + " is a file, not a folder";
+  const std::string advice = named
+                                 ? "set XDG_CONFIG_HOME to a folder (or unset it to use ~/.config)"
+                                 : "move that file out of the way";
+  stopWithError(fileTitle(path) + " cannot be kept: " + what +
+                ".\nThe dice speed is kept in a folder there; " + advice +
+                ", or start the game from a folder that holds a SPEED.DAT.");
 }
 
 // The folders above the file, each new one private to the user.
@@ -154,12 +168,12 @@ long readWaitPasses(TextFile& file, std::string_view which) {
 DiceSpeed parseSpeedFile(TextFile& file) {
   if (file.content.empty() || onlyBlanksFrom(file.content, 0)) stopDamaged(file, "it is empty");
   if (holdsBinary(file.content)) stopDamaged(file, "it holds binary data, not text");
-  const long speed_a_passes = readWaitPasses(file, "first");
-  const long speed_b_passes = readWaitPasses(file, "second");
+  const long first_wait_passes = readWaitPasses(file, "first");
+  const long second_wait_passes = readWaitPasses(file, "second");
   if (!onlyBlanksFrom(file.content, file.position)) {
     stopDamaged(file, "there is more in it than two numbers");
   }
-  return {static_cast<int>(speed_a_passes), static_cast<int>(speed_b_passes)};
+  return {static_cast<int>(first_wait_passes), static_cast<int>(second_wait_passes)};
 }
 
 [[noreturn]] void stopUnreadable(const std::string& path, const FileFailure& failure) {
@@ -204,14 +218,22 @@ std::string writeAdvice(const std::string& path, const FileFailure& failure) {
 // The file in use, as found now; stops with an error report when there is
 // neither a file in the start folder nor a home folder.
 std::string speedFilePath() {
-  if (existsHere(kSpeedFileName)) return std::string(kSpeedFileName);
-  return configFolder() + "/" + std::string(kSpeedFileName);
+  const SpeedFilePlace place = speedFilePlace();
+  if (place.path.empty()) {
+    stopWithError(std::string(kSpeedFileName) +
+                  " is not in the folder the game was started from, and there is no home "
+                  "folder to keep it in.\nSet HOME (or XDG_CONFIG_HOME), or start the game from "
+                  "a folder that holds a SPEED.DAT.");
+  }
+  return place.path;
 }
 
 }  // namespace
 
 void readSpeedFile() {
   const std::string path = speedFilePath();
+  if (const std::string part = fileInPlaceOfFolder(path); !part.empty())
+    stopFileInPlaceOfFolder(path, part);
   TextFile file = openFile(path, FileMode::Read);
   if (file.failure) {
     if (file.failure->error != ENOENT) stopUnreadable(path, *file.failure);
@@ -227,7 +249,7 @@ void writeSpeedFile(DiceSpeed speed) {
   const std::string path = speedFilePath();
   if (path.find('/') != std::string::npos) makeFoldersFor(path);
   TextFile file = openFile(path, FileMode::Write);
-  writeNumbers(file, speed.speed_a_passes, speed.speed_b_passes);
+  writeNumbers(file, speed.first_wait_passes, speed.second_wait_passes);
   if (!closeFile(file)) stopUnwritable(path, *file.failure);
 }
 

@@ -1,3 +1,4 @@
+// The main program's start: the speed file, the title screens and the turns until a hand-over.
 #include "pawns/startup.h"
 
 #include <string>
@@ -20,7 +21,7 @@ namespace pp {
 namespace {
 
 void drawFreshBoard() {
-  drawBoard(diceSpeed().speed_a_passes, diceSpeed().speed_b_passes);
+  drawBoard(diceSpeed().first_wait_passes, diceSpeed().second_wait_passes);
 }
 
 // The title prompt takes "S" or "I"; any other key only sounds the warning.
@@ -44,7 +45,7 @@ void showTitleScreens() {
 // Turns follow one another until a piece is chosen; then its player's move
 // program takes over.
 [[noreturn]] void playTurns() {
-  while (playTurn() == TurnOutcome::noHandOver) {
+  while (playTurn() == TurnOutcome::NoHandOver) {
   }
   GameRecord& game = record();
   game.returnFlag = 0;

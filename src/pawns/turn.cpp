@@ -1,3 +1,4 @@
+// One turn of the main program: the turn box, the dice and the piece choice.
 #include "pawns/turn.h"
 
 #include <string>
@@ -38,26 +39,26 @@ void showTurnBox(int player_colour, int text_colour) {
   printAt(23, 6, player_colour, "ESC TO QUIT");
 }
 
-void waitForShake(computer::Strength seat) {
+void waitForShake(computer::Seat seat) {
   const bool escape =
-      seat == computer::Strength::person ? waitKey() == "\x1b" : escapeAtComputerTurnBox();
+      seat == computer::Seat::Person ? waitKey() == "\x1b" : escapeAtComputerTurnBox();
   if (escape) showEndScreen();
 }
 
 void shakeNewDice() {
   // Removes the dice of the previous shake.
   fillBox(377, 90, 455, 108, 0);
-  const DiceRoll roll = shakeDice(diceSpeed().speed_a_passes, diceSpeed().speed_b_passes);
+  const DiceRoll roll = shakeDice(diceSpeed().first_wait_passes, diceSpeed().second_wait_passes);
   record().diceValue = static_cast<std::int16_t>(roll.first + roll.second);
 }
 
-void showNoMove(computer::Strength seat) {
-  printAt(15, 3, 4, "   YOU CAN NOT   ");
-  printAt(17, 3, 4, "   MAKE A MOVE   ");
-  printAt(20, 3, 7, " PRESS SPACE BAR ");
-  printAt(22, 3, 7, "   TO CONTINUE   ");
+void showNoMove(computer::Seat seat) {
+  printAt(15, 3, Red, "   YOU CAN NOT   ");
+  printAt(17, 3, Red, "   MAKE A MOVE   ");
+  printAt(20, 3, LightGrey, " PRESS SPACE BAR ");
+  printAt(22, 3, LightGrey, "   TO CONTINUE   ");
   errorTone();
-  if (seat != computer::Strength::person) pressKeyForComputer();
+  if (seat != computer::Seat::Person) pressKeyForComputer();
   waitKey();
   clearPanel();
 }
@@ -76,16 +77,16 @@ TurnOutcome askPieceChoice(int player_colour) {
   RecordText& choice = record().chosenPiece;
   for (;;) {
     locate(kAnswerRow, kAnswerColumn);
-    setColor(player_colour, 0);
+    setColor(player_colour, Black);
     choice.assign(inputLine(maxCharsFrom(kAnswerColumn)));
     choice.assign(upperCased(choice.str()));
     if (isPieceLetter(choice)) {
       clearPanel();
-      return TurnOutcome::pieceChosen;
+      return TurnOutcome::PieceChosen;
     }
     if (choice == "P") {
       clearPanel();
-      return TurnOutcome::noHandOver;
+      return TurnOutcome::NoHandOver;
     }
     errorTone();
     printAt(kAnswerRow, kAnswerColumn, player_colour, "    ");
@@ -102,25 +103,27 @@ int nameColumn(std::string_view name) {
 
 TurnOutcome playTurn() {
   GameRecord& game = record();
+  const computer::Seat previous = currentSeat();
   nextPlayer();
   const int player_colour = playerColour(game.currentPlayer);
   const int text_colour = textColour(game.currentPlayer);
   showTurnBox(player_colour, text_colour);
+  dropKeysOfAComputersTurn(previous);
   promptBeep();
   // Also ends a rotation that a damaged record left beyond the player count.
   if (game.turnIndex >= game.playerCount) game.turnIndex = 0;
 
-  const computer::Strength seat = currentSeat();
+  const computer::Seat seat = currentSeat();
   waitForShake(seat);
   clearPanel();
   shakeNewDice();
   if (!checkMoveAvailable()) {
     showNoMove(seat);
-    return TurnOutcome::noHandOver;
+    return TurnOutcome::NoHandOver;
   }
   showPieceChoice(game.diceValue, player_colour, text_colour);
   showChoicePrompt(player_colour, text_colour);
-  if (seat != computer::Strength::person) typeComputerChoice(seat);
+  if (seat != computer::Seat::Person) typeComputerChoice(seat);
   return askPieceChoice(player_colour);
 }
 

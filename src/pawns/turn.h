@@ -6,8 +6,8 @@
 namespace pp {
 
 enum class TurnOutcome {
-  pieceChosen,  // chosenPiece is "A" to "D": the move program of currentPlayer follows
-  noHandOver,   // a pass, or no move possible: the next turn follows at once
+  PieceChosen,  // chosenPiece is "A" to "D": the move program of currentPlayer follows
+  NoHandOver,   // a pass, or no move possible: the next turn follows at once
 };
 
 TurnOutcome playTurn();

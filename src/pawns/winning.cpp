@@ -1,7 +1,9 @@
+// The congratulations for the winner and the way back to the main menu.
 #include "pawns/winning.h"
 
 #include <string>
 
+#include "pawns/computer_turn.h"
 #include "pawns/main_menu.h"
 #include "pawns/turn.h"
 #include "runtime/record_codes.h"
@@ -55,6 +57,7 @@ void congratulate() {
   // nobody, so the menu follows without congratulations.
   if (player != 0) {
     showCongratulations(player);
+    dropKeysOfAComputersTurn(seatOf(player));
     if (record().soundOff == 0) playFanfare();
     waitKey();
   }

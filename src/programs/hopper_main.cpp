@@ -1,3 +1,4 @@
+// The entry point of a move program; its player number comes from the build.
 #include "hopper/move_flow.h"
 #include "hopper/players.h"
 #include "runtime/program.h"

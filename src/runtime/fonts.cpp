@@ -1,3 +1,4 @@
+// Loading the screen's bitmap fonts from Debian's console fonts.
 #include "runtime/fonts.h"
 
 #ifndef __EMSCRIPTEN__

@@ -1,3 +1,4 @@
+// The record's texts: read back only within their room, written cut to fit.
 #include "runtime/game_record.h"
 
 #include <algorithm>

@@ -19,8 +19,9 @@ void waitForKeySignal(std::uint32_t seen);
 [[noreturn]] void stopProcess(const ProgramStop& stop);
 
 // The steps of a stop every console shares: the report to standard error,
-// into the segment and onto the screen; the end of the chain made known.
-void reportError(const std::string& report);
+// into the segment and onto the screen, with `closing` (the key that closes
+// it on this console) below it on the screen; the end of the chain made known.
+void reportError(const std::string& report, std::string_view closing);
 void markChainEnded(int status);
 
 // Marks the picture as changed for the host.

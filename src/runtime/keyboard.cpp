@@ -29,12 +29,6 @@ void announceWaiting(bool waiting) {
   futexWakeAll(s.state_signal);
 }
 
-void dropQueuedKeys() {
-  std::string key;
-  while (takeKey(key)) {
-  }
-}
-
 // The computer player's keys still to come.
 struct StandIn {
   std::string keys;
@@ -86,6 +80,12 @@ std::string waitKeyAmong(std::string_view keys, int milliseconds) {
     }
     if (console.now_us() >= until_us) return {};
     console.wait_for_key_until(seen, until_us);
+  }
+}
+
+void dropQueuedKeys() {
+  std::string key;
+  while (takeKey(key)) {
   }
 }
 

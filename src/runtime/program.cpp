@@ -1,3 +1,4 @@
+// A program's start on the inherited console, its hand-overs, its errors and its end.
 #include "runtime/program.h"
 
 #include <limits.h>
@@ -10,8 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/internal.h"
+#include "runtime/report_rows.h"
 
 namespace pp {
 namespace {
@@ -66,20 +69,21 @@ void holdIfAsked() {
   std::_Exit(status);
 }
 
-void paintReport(std::string_view report) {
-  // Shown over whatever is on the screen, from the top row, one line per
-  // 78 characters.
+// Shown over whatever is on the screen, from the top row, broken between
+// words into rows of 78 characters, and the key that closes it below.
+void paintReport(std::string_view report, std::string_view closing) {
+  constexpr std::size_t kWidth = 78;
+  constexpr int kLastRow = 24;
   setColor(15, 0);
+  std::vector<std::string> rows = reportRows(report, kWidth);
+  const auto room = static_cast<std::size_t>(kLastRow - 2);  // a blank row, then the key
+  if (rows.size() > room) rows.resize(room);
+  rows.emplace_back();
+  rows.emplace_back(closing.substr(0, kWidth));
   int row = 1;
-  std::size_t at = 0;
-  while (at < report.size() && row <= 24) {
-    std::size_t end = report.find('\n', at);
-    if (end == std::string_view::npos) end = report.size();
-    std::string_view line = report.substr(at, std::min<std::size_t>(end - at, 78));
-    at += line.size();
-    if (at == end) ++at;
+  for (const std::string& line : rows) {
     locate(row++, 1);
-    printInline(std::string(line) + std::string(79 - line.size(), ' '));
+    printInline(line + std::string(kWidth + 1 - line.size(), ' '));
   }
 }
 
@@ -102,10 +106,10 @@ void markChainEnded(int status) {
   futexWakeAll(s.state_signal);
 }
 
-void reportError(const std::string& report) {
+void reportError(const std::string& report, std::string_view closing) {
   std::fprintf(stderr, "pawns: %s\n", report.c_str());
   std::snprintf(g_segment->error_report, sizeof g_segment->error_report, "%s", report.c_str());
-  paintReport(report);
+  paintReport(report, closing);
 }
 
 [[noreturn]] void stopProcess(const ProgramStop& stop) {
@@ -117,7 +121,7 @@ void reportError(const std::string& report) {
                     "): " + std::strerror(errno));
     }
     case ProgramStop::Kind::Error:
-      reportError(stop.report);
+      reportError(stop.report, "Press any key to close the window.");
       finishChain(1);
     case ProgramStop::Kind::End:
     case ProgramStop::Kind::NoKeyQueued:  // a process waits for its key instead

@@ -33,9 +33,10 @@ std::string programFileName(std::string_view name);
 // when the exec failed (errno says why).
 void execOnConsole(int fd, const std::string& path);
 
-// The console host: draws its own screens and sounds its tones through the
-// services of this process on `segment`, in that console's time. Nothing is
-// recorded in the chain.
+// A console's own screen before the chain's first program (the offer of a
+// kept game, in the chain's first process or the page's offer instance):
+// drawn and its keys waited for through the services of this process on
+// `segment`, as a program would. Nothing is recorded in the chain.
 void attachConsole(Segment& segment);
 
 // Unit tests: run the services of this process against `segment`. Waiting for

@@ -42,4 +42,16 @@ constexpr int laneTwin(int position) {
   return 50 - position;
 }
 
+// A position a piece can stand at: the start area, 2 to 45 or a home slot.
+constexpr bool isStandingPosition(int position) {
+  return position == kStartArea || (position >= 2 && position <= kEntryAfterLap) ||
+         (position >= kFirstHomeSlot && position <= kLastHomeSlot);
+}
+
+// chosenPiece and the pieces of each player: the letter 'A' to 'D' of letter
+// index 0 to 3.
+constexpr char letterOf(int letter) {
+  return static_cast<char>('A' + letter);
+}
+
 }  // namespace pp

@@ -61,6 +61,8 @@ std::string waitKeyAmong(std::string_view keys, int milliseconds);
 // order, each after a pause of `pause_ms`, and drop the keys people press
 // meanwhile.
 void standInKeys(std::string_view keys, int pause_ms);
+// Drops the keys pressed that no wait has taken yet.
+void dropQueuedKeys();
 // A whole number typed as a line; a text that is no whole number (or none a
 // 16-bit field can hold) gives 0.
 int inputNumber(int max_chars);

@@ -1,3 +1,4 @@
+// Creating, mapping and inheriting the console's shared segment.
 #include "runtime/segment.h"
 
 #include <cstring>

@@ -1,7 +1,6 @@
 // One sequential text file: read whole, or written whole through a fresh
 // temporary file renamed over the old one.
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +8,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "runtime/file_io.h"
 #include "runtime/runtime.h"
@@ -118,36 +116,11 @@ std::optional<FileFailure> permissionsFor(const std::string& name, mode_t& mode)
   return std::nullopt;
 }
 
-std::string randomSuffix() {
-  unsigned char bytes[8];
-  if (::getentropy(bytes, sizeof bytes) != 0) {
-    // Only the exclusive create guards then; the name is still fresh.
-    const auto mix = static_cast<unsigned long long>(std::time(nullptr)) ^
-                     (static_cast<unsigned long long>(::getpid()) << 32);
-    std::memcpy(bytes, &mix, sizeof bytes);
-  }
-  char text[2 * sizeof bytes + 1];
-  for (std::size_t k = 0; k < sizeof bytes; ++k) std::snprintf(text + 2 * k, 3, "%02x", bytes[k]);
-  return text;
-}
-
-// A new file of a name nobody can guess, never a link someone planted.
-int createTemporary(const std::string& name, std::string& temporary) {
-  constexpr int kAttempts = 16;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    temporary = folderOf(name) + "/." + baseOf(name) + "." + randomSuffix() + ".tmp";
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
 std::optional<FileFailure> replaceWhole(const TextFile& file) {
   mode_t mode = 0;
   if (auto failure = permissionsFor(file.name, mode)) return failure;
   std::string temporary;
-  Descriptor fd(createTemporary(file.name, temporary));
+  Descriptor fd(createTemporaryFile(folderOf(file.name), baseOf(file.name), &temporary));
   if (fd.get() < 0) return failureOf(folderOf(file.name), errno);
   const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), file.content) &&
                        ::fsync(fd.get()) == 0 && fd.release() == 0 &&

@@ -1,3 +1,4 @@
+// The colours of each player's pieces, squares and texts.
 #include "shared/colours.h"
 
 #include <array>
@@ -15,10 +16,10 @@ struct PlayerColours {
 
 // By player number 1 to 4.
 constexpr std::array<PlayerColours, 4> kPlayerColours{{
-    {14, 10},
-    {10, 14},
-    {9, 13},
-    {13, 9},
+    {Yellow, LightGreen},
+    {LightGreen, Yellow},
+    {LightBlue, LightMagenta},
+    {LightMagenta, LightBlue},
 }};
 
 const PlayerColours& coloursOf(int player) {

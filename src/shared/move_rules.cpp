@@ -1,3 +1,4 @@
+// One move's rules over the positions: refusals, captures and coming home.
 #include "shared/move_rules.h"
 
 #include <algorithm>
@@ -55,11 +56,6 @@ bool onRing(int position) {
 
 // A thrown piece goes out at least two squares, and never stops on the lane
 // back in: it goes straight to a home slot.
-bool isStandingPosition(int position) {
-  return position == kStartArea || (position >= 2 && position <= kEntryAfterLap) ||
-         (position >= kFirstHomeSlot && position <= kLastHomeSlot);
-}
-
 bool refused(const Board& board, int player, int letter, int dice) {
   if (!isPossibleMove(board, player, letter, dice)) return true;
   const int target = positionOf(board, player, letter) + dice;

@@ -33,8 +33,6 @@ struct Board {
 Board boardOf(const GameRecord& game);
 
 bool onRing(int position);
-// A position a piece can stand at: the start area, 2 to 45 or a home slot.
-bool isStandingPosition(int position);
 
 // Whether the move program refuses to move `player`'s piece `letter` (0 to
 // 3) `dice` squares.

@@ -1,3 +1,4 @@
+// The message panel's lines and the prompt sounds.
 #include "shared/panel.h"
 
 #include <array>

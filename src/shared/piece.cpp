@@ -1,16 +1,18 @@
+// Drawing a piece figure and the piece choice panel.
 #include "shared/piece.h"
 
 #include <array>
 #include <string>
 
 #include "runtime/runtime.h"
+#include "shared/colours.h"
 
 namespace pp {
 namespace {
 
 constexpr int kBodyRadius = 8;
-constexpr int kMarkColour = 0;
-constexpr int kFrameColour = 6;
+constexpr int kMarkColour = Black;
+constexpr int kFrameColour = Brown;
 
 enum class MarkPart { Line, Box, Circle };
 
@@ -88,17 +90,17 @@ constexpr std::array<int, 4> kFrameVerticals_x{21, 87, 88, 154};
 
 void printChoiceTexts(int squares, int text_colour) {
   locate(14, 4);
-  setColor(text_colour, 0);
+  setColor(text_colour, Black);
   printText(" SELECT PIECE TO ");
   locate(16, 4);
-  setColor(text_colour, 0);
+  setColor(text_colour, Black);
   // The blank a one-digit number lacks goes in front, so the line stays centred.
   printInline(squares < 10 ? "  MOVE" : " MOVE ");
   printNumber(squares);
   printText("SPACES");
   for (const PanelText& label : kLetterLabels) {
     locate(label.row, label.column);
-    setColor(text_colour, 0);
+    setColor(text_colour, Black);
     printText(label.text);
   }
 }

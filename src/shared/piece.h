@@ -1,12 +1,9 @@
 // The piece figure and the piece choice panel.
 #pragma once
 
-namespace pp {
+#include "runtime/record_codes.h"
 
-// The letter 'A' to 'D' of letter index 0 to 3.
-constexpr char letterOf(int letter) {
-  return static_cast<char>('A' + letter);
-}
+namespace pp {
 
 // letter 'A' to 'D'.
 void drawPiece(int x, int y, int colour, char letter);

@@ -1,3 +1,4 @@
+// Printing lines on the screen and comparing typed text.
 #include "shared/text.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Drawing the framed windows of the text-mode screens with their shadows.
 #include "shared/text_window.h"
 
 #include <string>

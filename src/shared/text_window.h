@@ -2,6 +2,8 @@
 // console's offer of an unfinished game.
 #pragma once
 
+#include "shared/colours.h"
+
 namespace pp {
 
 inline constexpr int kSingleLineBorder = 1;
@@ -34,8 +36,8 @@ inline constexpr TextWindow kInformationWindow{.top = 4,
                                                .left = 6,
                                                .width = 70,
                                                .height = 18,
-                                               .foreground = 0,
-                                               .background = 7,
+                                               .foreground = Black,
+                                               .background = LightGrey,
                                                .border_style = kDoubleLineBorder};
 
 // The border in the window's colours round an interior of blank cells, then

@@ -49,7 +49,7 @@ std::uint64_t pageSeed() {
     case ProgramStop::Kind::ChainTo:
       web::handOver(stop.next_program);
     case ProgramStop::Kind::Error:
-      detail::reportError(web::inBrowserWords(stop.report));
+      detail::reportError(web::inBrowserWords(stop.report), "Press Enter to play again.");
       detail::markChainEnded(1);
       web::endChain(1);
     case ProgramStop::Kind::End:

@@ -5,11 +5,10 @@
 #include <emscripten.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "console/resume_offer.h"
-#include "runtime/runtime.h"
+#include "runtime/program.h"
 #include "web/web_console.h"
 
 namespace pp {
@@ -18,15 +17,11 @@ namespace {
 // Far too large for the stack of an instance.
 Snapshot g_snapshot;
 std::string g_encoded;
+FoundSnapshot g_found;
 
 EM_JS(void, pp_js_forget_snapshot, (), { Module["ppConsole"].forgetSnapshot(); });
 EM_JS(int, pp_js_set_snapshot_aside, (const char* name),
       { return Module["ppConsole"].setSnapshotAside(UTF8ToString(name)); });
-
-class PageSnapshot : public SnapshotPlace {
- public:
-  void remove() override { pp_js_forget_snapshot(); }
-};
 
 SetAside setAsideInPage(const std::string& name) {
   switch (pp_js_set_snapshot_aside(name.c_str())) {
@@ -39,10 +34,16 @@ SetAside setAsideInPage(const std::string& name) {
   }
 }
 
-KeyCode keyCodeOf(const std::string& key) {
-  KeyCode code{static_cast<std::uint8_t>(key.size() == 2 ? 2 : 1), {key[0], 0}};
-  if (key.size() == 2) code.bytes[1] = key[1];
-  return code;
+// The first free damaged name the page's storage moved it to; empty when
+// none.
+std::string setAsideDamaged() {
+  for (int n = 1; n <= kMaxKeptDamaged; ++n) {
+    const std::string name = damagedSnapshotName(n);
+    const SetAside result = setAsideInPage(name);
+    if (result == SetAside::Kept) return name;
+    if (result != SetAside::NameTaken) break;
+  }
+  return {};
 }
 
 }  // namespace
@@ -71,22 +72,23 @@ EMSCRIPTEN_KEEPALIVE int pp_web_game_over(int status) {
 }
 
 // Runs in an instance of its own, on the fresh segment, as a program would:
-// shows the kept `bytes` (or why they cannot be used) and leaves through a
-// hand-over to the program the chain starts with.
+// shows the kept `bytes` (or why they cannot be used, set aside) and leaves
+// through a hand-over to the program the chain starts with.
 EMSCRIPTEN_KEEPALIVE void pp_web_offer(const char* bytes, int length) {
-  static PageSnapshot place;
-  FoundSnapshot found =
-      readKeptSnapshot(std::string_view(bytes, static_cast<std::size_t>(length)), setAsideInPage);
-  // The player finds it under the page's storage key, not as a file.
-  if (!found.kept_as.empty())
-    found.kept_as = "pawns-parade/" + found.kept_as + " in the browser's storage";
-  if (found.unreadable())
+  FoundSnapshot& found = g_found;
+  found = readKeptSnapshot(std::string_view(bytes, static_cast<std::size_t>(length)));
+  if (found.unreadable()) {
+    // The player finds it under the page's storage key, not as a file.
+    const std::string kept_as = setAsideDamaged();
+    if (!kept_as.empty()) found.kept_as = "pawns-parade/" + kept_as + " in the browser's storage";
     std::fprintf(stderr, "pawns: the kept game in the browser's storage cannot be read: %s\n",
                  found.problem.c_str());
-  const auto offer = std::make_unique<ResumeOffer>(*instanceSegment(), place, std::move(found));
-  for (;;)
-    if (const std::optional<std::string> program = offer->answer(keyCodeOf(waitKey())))
-      web::handOver(*program);
+  }
+  Segment& segment = *instanceSegment();
+  attachConsole(segment);
+  const KeptGameChoice choice = askAboutKeptGame(found);
+  if (choice == KeptGameChoice::ThrowAway) pp_js_forget_snapshot();
+  web::handOver(firstProgramAfter(choice, found, segment));
 }
 
 }  // extern "C"

@@ -1,3 +1,4 @@
+// The drawn board: its squares, home areas, frames and pieces at their start spots.
 #include "pawns/board.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The dice: every face, fair rolls, and what a shake shows.
 #include "pawns/dice.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/test_console.h"
+#include "testing/test_console.h"
 #include "runtime/runtime.h"
 
 namespace pp::picture {

@@ -1,3 +1,4 @@
+// The piece figures, their colours and the piece choice panel.
 #include "shared/piece.h"
 
 #include <gtest/gtest.h>

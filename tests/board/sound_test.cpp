@@ -1,3 +1,4 @@
+// The sound effects' tones, their timing and the sound switched off.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -130,7 +131,7 @@ TEST_F(SoundTest, CaptureSoundEndsWithItsLongPause) {
 // 13000 Hz tone, the second one follows the 15000 Hz tone.
 TEST_F(SoundTest, ShakeDelaysActBetweenTheirTones) {
   struct Case {
-    int speed_a_passes, speed_b_passes;
+    int first_wait_passes, second_wait_passes;
     bool longer_after_high, longer_after_higher;
   };
   for (const auto& [first, second, after_13000, after_15000] :

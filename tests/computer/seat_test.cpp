@@ -1,3 +1,4 @@
+// Which seats the computer plays, read from the names.
 #include "computer/seat.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +9,22 @@ namespace {
 TEST(Seat, TheNameSaysWhoPlays) {
   const struct {
     const char* name;
-    Strength strength;
+    Seat seat;
   } kNames[] = {
-      {"CPU", Strength::strong},    {"cpu2", Strength::strong},  {"CpuMax", Strength::strong},
-      {"CPUEASY", Strength::easy},  {"cpueasy", Strength::easy}, {"CPUEASY12", Strength::easy},
-      {"CPUEAS", Strength::strong}, {"CP", Strength::person},    {"XCPU", Strength::person},
-      {" CPU", Strength::person},   {"", Strength::person},      {"Anna", Strength::person},
+      {"CPU", Seat::Computer},
+      {"cpu2", Seat::Computer},
+      {"CpuMax", Seat::Computer},
+      {"CPUEASY", Seat::EasyComputer},
+      {"cpueasy", Seat::EasyComputer},
+      {"CPUEASY12", Seat::EasyComputer},
+      {"CPUEAS", Seat::Computer},
+      {"CP", Seat::Person},
+      {"XCPU", Seat::Person},
+      {" CPU", Seat::Person},
+      {"", Seat::Person},
+      {"Anna", Seat::Person},
   };
-  for (const auto& n : kNames) EXPECT_EQ(strengthOf(n.name), n.strength) << n.name;
+  for (const auto& n : kNames) EXPECT_EQ(seatOf(n.name), n.seat) << n.name;
 }
 
 }  // namespace

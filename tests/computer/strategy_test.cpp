@@ -1,3 +1,4 @@
+// The computer player's choices against the move program's rules.
 #include "computer/strategy.h"
 
 #include <gtest/gtest.h>
@@ -55,9 +56,9 @@ Turn turnAt(const Position& p) {
 
 TEST(Strategy, ChoosesOnlyPiecesTheMoveProgramAccepts) {
   for (const Position& p : kPositions) {
-    for (Strength strength : {Strength::strong, Strength::easy}) {
+    for (Seat seat : {Seat::Computer, Seat::EasyComputer}) {
       for (double chance : {0.0, 0.3, 0.6, 0.95, 0.999}) {
-        const int chosen = choosePiece(turnAt(p), strength, chance);
+        const int chosen = choosePiece(turnAt(p), seat, chance);
         if (p.allowed.empty()) {
           EXPECT_EQ(chosen, kPass) << p.what << ": " << letters(p.allowed, chosen);
         } else {
@@ -76,7 +77,7 @@ TEST(Strategy, TheStrongPlayerSendsBackAPieceNearItsHome) {
   turn.board.position[pieceIndex(1, 0)] = 14;
   turn.board.position[pieceIndex(1, 1)] = 30;
   turn.board.position[pieceIndex(2, 0)] = 40;
-  EXPECT_EQ(choosePiece(turn, Strength::strong, 0), 0);
+  EXPECT_EQ(choosePiece(turn, Seat::Computer, 0), 0);
 }
 
 TEST(Strategy, ReadsTheTurnFromTheRecord) {
@@ -95,7 +96,7 @@ TEST(Strategy, ReadsTheTurnFromTheRecord) {
   game.playerCount = 0;
   EXPECT_EQ(turnOf(game).player_count, 3);
   game.currentPlayer = 9;
-  EXPECT_EQ(choosePiece(turnOf(game), Strength::strong, 0), kPass);
+  EXPECT_EQ(choosePiece(turnOf(game), Seat::Computer, 0), kPass);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// The aspect of each screen mode and the picture's place in windows.
 #include "console/letterbox.h"
 
 #include <gtest/gtest.h>

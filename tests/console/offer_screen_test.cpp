@@ -8,10 +8,13 @@
 #include <filesystem>
 
 #include "console/resume_offer.h"
-#include "console/snapshot_store.h"
-#include "console/test_console.h"
+#include "keeping/first_program.h"
+#include "keeping/store.h"
 #include "runtime/record_codes.h"
+#include "runtime/runtime.h"
+#include "support/scratch_home.h"
 #include "support/temp_folder.h"
+#include "testing/test_console.h"
 
 namespace pp {
 namespace {
@@ -115,15 +118,17 @@ namespace {
 
 class ResumeOfferTest : public ::testing::Test {
  protected:
-  TempFolder state;
-  SnapshotStore store{state.str()};
+  ScratchHome home;
+  SnapshotStore store{snapshotFolder()};
   TestConsole console;
 
+  void SetUp() override { console.attachHere(); }
   Snapshot kept() {
     Snapshot s;
     s.program = "HOPPER2";
     s.record = threePlayers();
     s.record.currentPlayer = 2;
+    s.record.turnIndex = 2;
     s.record.diceValue = 6;
     s.record.chosenPiece.assign("B");
     s.record.piecePosition[pieceIndex(2, 0)] = kFirstHomeSlot;
@@ -134,24 +139,30 @@ class ResumeOfferTest : public ::testing::Test {
     s.pixels.fill(2);
     return s;
   }
-  SnapshotStore::Found keep(const Snapshot& s) {
+  void keep(const Snapshot& s) {
     std::string why;
     EXPECT_TRUE(store.lock(&why) && store.write(s, &why)) << why;
-    return store.load();
   }
-  static KeyCode key(char c) { return KeyCode{1, {c, 0}}; }
 };
+
+TEST_F(ResumeOfferTest, RAndNAnswerTheOfferOtherKeysLeaveItShown) {
+  keep(kept());
+  const FoundSnapshot found = store.load();
+  ASSERT_TRUE(found.any());
+  const ResumeOffer offer(found);
+  EXPECT_EQ(console.textAt(11, 17, 13), "PLAYER 2   BO");
+  EXPECT_EQ(offer.answer("x"), std::nullopt);
+  EXPECT_EQ(console.tones().size(), 7u);
+  EXPECT_EQ(offer.answer(std::string("\0;", 2)), std::nullopt);
+  EXPECT_EQ(offer.answer("r"), KeptGameChoice::Resume);
+  EXPECT_EQ(offer.answer("N"), KeptGameChoice::ThrowAway);
+}
 
 TEST_F(ResumeOfferTest, RPutsTheGameBackAndNamesItsProgram) {
   const Snapshot s = kept();
-  SnapshotStore::Found found = keep(s);
-  ASSERT_TRUE(ResumeOffer::needed(found));
-  ResumeOffer offer(console.segment(), store, std::move(found));
-  EXPECT_EQ(console.textAt(11, 17, 13), "PLAYER 2   BO");
-  EXPECT_EQ(offer.answer(key('x')), std::nullopt);
-  EXPECT_EQ(console.tones().size(), 7u);
-  EXPECT_EQ(offer.answer(KeyCode{2, {0, 0x3B}}), std::nullopt);
-  EXPECT_EQ(offer.answer(key('r')), std::optional<std::string>("HOPPER2"));
+  keep(s);
+  console.pressKeys("xr");
+  EXPECT_EQ(offerKeptGame(console.segment()), "HOPPER2");
   EXPECT_TRUE(console.takeSnapshot() == [&] {
     Snapshot named = s;
     named.program = console.running();
@@ -161,27 +172,34 @@ TEST_F(ResumeOfferTest, RPutsTheGameBackAndNamesItsProgram) {
 }
 
 TEST_F(ResumeOfferTest, NThrowsTheGameAwayAndStartsPawnsOnABlackScreen) {
-  ResumeOffer offer(console.segment(), store, keep(kept()));
-  EXPECT_EQ(offer.answer(key('N')), std::optional<std::string>("PAWNS"));
+  keep(kept());
+  console.pressKeys("N");
+  EXPECT_EQ(offerKeptGame(console.segment()), "PAWNS");
   EXPECT_FALSE(store.load().snapshot);
   EXPECT_EQ(console.record().playerCount, 0) << "nothing of the kept game is restored";
   EXPECT_EQ(console.textAt(23, 21, 39), std::string(39, ' '));
 }
 
+TEST_F(ResumeOfferTest, NothingKeptStartsPawnsWithNothingShown) {
+  console.pressKeys("r");
+  EXPECT_EQ(offerKeptGame(console.segment()), "PAWNS");
+  EXPECT_EQ(console.textAt(23, 21, 39), std::string(39, ' '));
+  EXPECT_EQ(pollKey(), "r") << "no key was taken";
+}
+
 TEST_F(ResumeOfferTest, AnUnreadableOneIsReportedAndAnyKeyStartsANewGame) {
-  std::string why;
-  ASSERT_TRUE(store.lock(&why)) << why;
   Snapshot s = kept();
   s.record.playerCount = 7;
-  store.write(s, &why);
-  SnapshotStore::Found found = store.load();
-  ASSERT_TRUE(ResumeOffer::needed(found));
-  ResumeOffer offer(console.segment(), store, std::move(found));
+  keep(s);
+  const FoundSnapshot found = store.load();
+  ASSERT_TRUE(found.any());
+  const ResumeOffer offer(found);
   EXPECT_EQ(console.textAt(10, 9, 39), " It holds 7 players; a game has 2 to 4.");
-  EXPECT_EQ(offer.answer(key('r')), std::optional<std::string>("PAWNS"));
+  EXPECT_EQ(offer.answer("r"), KeptGameChoice::NewGame);
+  EXPECT_EQ(firstProgramAfter(KeptGameChoice::NewGame, found, console.segment()), "PAWNS");
   EXPECT_EQ(console.record().playerCount, 0);
-  EXPECT_TRUE(std::filesystem::exists(state.file("game.snapshot.damaged-1")));
-  EXPECT_FALSE(ResumeOffer::needed(store.load()));
+  EXPECT_TRUE(std::filesystem::exists(snapshotFolder() + "/game.snapshot.damaged-1"));
+  EXPECT_FALSE(store.load().any());
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
+// Video memory to picture: palette, font, blink and cursor.
 #include "console/render.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 
-#include "console/test_console.h"
+#include "testing/test_console.h"
 
 namespace pp {
 namespace {

@@ -14,7 +14,7 @@
 #include <functional>
 #include <sstream>
 
-#include "console/snapshot_store.h"
+#include "keeping/store.h"
 #include "runtime/record_codes.h"
 #include "support/scratch_home.h"
 
@@ -33,7 +33,7 @@ Snapshot gameInTheMiddle(ScreenMode mode) {
   r.playerName[2].assign("Celestine");
   r.chosenPiece.assign("C");
   r.currentPlayer = 3;
-  r.turnIndex = 3;
+  r.turnIndex = 0;  // the rotation ends with the last player's turn
   r.diceValue = 7;
   r.soundOff = -1;
   r.soundToggleCount = 1;
@@ -80,6 +80,18 @@ TEST(SnapshotFormat, KeepsEverythingTheNextProgramFinds) {
     std::memcpy(&stored, bytes.data() + bytes.size() - 4, 4);
     EXPECT_EQ(stored, crc);
   }
+}
+
+// A file kept by the game before the snapshot's fields were regrouped: a
+// game left in the middle still resumes.
+TEST(SnapshotFormat, AFileKeptBeforeStillReads) {
+  std::ifstream file(PP_SOURCE_DIR "/tests/console/data/kept-before.snapshot", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+  ASSERT_EQ(bytes.size(), 8113u);
+  const DecodedSnapshot decoded = decodeSnapshot(bytes);
+  ASSERT_TRUE(decoded.snapshot) << decoded.problem;
+  EXPECT_TRUE(*decoded.snapshot == gameInTheMiddle(ScreenMode::Text));
+  EXPECT_EQ(encodeSnapshot(*decoded.snapshot), bytes);
 }
 
 TEST(SnapshotFormat, TruncatedForeignAndDamagedFilesAreRefused) {
@@ -148,6 +160,111 @@ TEST(SnapshotFormat, ValuesTheGameNeverWritesAreRefused) {
     const std::string problem = problemOf(encodeSnapshot(s));
     EXPECT_NE(problem.find(c.problem), std::string::npos) << c.what << ": " << problem;
   }
+}
+
+// Player 1's move of 7 with piece A in a game of two: the record as the
+// main program hands over to HOPPER1.
+Snapshot firstMoveOfTwo() {
+  Snapshot s;
+  s.program = "HOPPER1";
+  GameRecord& r = s.record;
+  r.playerCount = 2;
+  r.playerName[0].assign("Anna");
+  r.playerName[1].assign("bo");
+  r.chosenPiece.assign("A");
+  r.currentPlayer = 1;
+  r.turnIndex = 1;
+  r.diceValue = 7;
+  r.piecePosition[pieceIndex(1, 0)] = 12;
+  r.piecePosition[pieceIndex(2, 3)] = 20;
+  s.mode = ScreenMode::Graphics;
+  return s;
+}
+
+// Each a record whose check sum is right but which the game never leaves for
+// the program named: resumed, a piece of no player would move, a nameless
+// player would play, or every resume would stop with an error report.
+TEST(SnapshotFormat, AGameTheProgramsCouldNotHaveLeftIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(Snapshot&)> change;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"HOPPER3 in a two-player game", [](Snapshot& s) { s.program = "HOPPER3"; },
+       "HOPPER3 moves for another player than player 1"},
+      {"HOPPER2 on player 1's turn", [](Snapshot& s) { s.program = "HOPPER2"; },
+       "HOPPER2 moves for another player than player 1"},
+      {"turn index 2 in a two-player game",
+       [](Snapshot& s) {
+         s.program = "HOPPER2";
+         s.record.currentPlayer = 2;
+         s.record.turnIndex = 2;
+       },
+       "turnIndex is 2, but on the turn of player 2 of 2 it is 0"},
+      {"turn index 4", [](Snapshot& s) { s.record.turnIndex = 4; }, "turnIndex is 4"},
+      {"turn index 0 before the last player", [](Snapshot& s) { s.record.turnIndex = 0; },
+       "turnIndex is 0"},
+      {"nobody's turn",
+       [](Snapshot& s) {
+         s.program = "PAWNS";
+         s.record.returnFlag = kMoveReturned;
+         s.record.currentPlayer = 0;
+         s.record.turnIndex = 0;
+       },
+       "the turn of player 0 of 2"},
+      {"a name for a third player of two", [](Snapshot& s) { s.record.playerName[2].assign("Cy"); },
+       "player 3 has a name but does not play"},
+      {"a player with no name", [](Snapshot& s) { s.record.playerName[1].clear(); },
+       "player 2 has no name"},
+      {"a move program with no piece chosen", [](Snapshot& s) { s.record.chosenPiece.assign("P"); },
+       "no piece A to D chosen"},
+      {"a move program told it handed back",
+       [](Snapshot& s) { s.record.returnFlag = kMoveReturned; }, "HOPPER1 starts with returnFlag"},
+      {"pawns with no move handed back", [](Snapshot& s) { s.program = "PAWNS"; },
+       "no move handed back"},
+      {"no dice shaken", [](Snapshot& s) { s.record.diceValue = 0; }, "diceValue is 0"},
+  };
+  ASSERT_TRUE(decodeSnapshot(encodeSnapshot(firstMoveOfTwo())).snapshot)
+      << decodeSnapshot(encodeSnapshot(firstMoveOfTwo())).problem;
+  for (const Case& c : cases) {
+    Snapshot s = firstMoveOfTwo();
+    c.change(s);
+    const std::string problem = problemOf(encodeSnapshot(s));
+    EXPECT_NE(problem.find(c.problem), std::string::npos) << c.what << ": " << problem;
+  }
+}
+
+// What the programs do leave: pawns back from each player's move, the last
+// player's move after its rotation ended, a won game.
+TEST(SnapshotFormat, EveryTurnOfAGameReadsBack) {
+  for (int players = 2; players <= 4; ++players) {
+    for (int player = 1; player <= players; ++player) {
+      for (const char* program : {"PAWNS", "HOPPER"}) {
+        Snapshot s = firstMoveOfTwo();
+        GameRecord& r = s.record;
+        r.playerCount = static_cast<std::int16_t>(players);
+        for (int k = 0; k < players; ++k) r.playerName[k].assign(std::string(1, 'a' + k));
+        r.currentPlayer = static_cast<std::int16_t>(player);
+        r.turnIndex = static_cast<std::int16_t>(player == players ? 0 : player);
+        s.program = std::string(program) == "PAWNS" ? "PAWNS" : "HOPPER" + std::to_string(player);
+        if (s.program == "PAWNS") r.returnFlag = kMoveReturned;
+        const DecodedSnapshot decoded = decodeSnapshot(encodeSnapshot(s));
+        EXPECT_TRUE(decoded.snapshot)
+            << s.program << " " << player << " of " << players << ": " << decoded.problem;
+      }
+    }
+  }
+  Snapshot won = firstMoveOfTwo();
+  won.program = "PAWNS";
+  won.record.returnFlag = kMoveReturned;
+  won.record.winnerCode = winnerCodeOf(1);
+  won.record.piecesHome[0] = 4;
+  for (int letter = 0; letter < 4; ++letter)
+    won.record.piecePosition[pieceIndex(1, letter)] =
+        static_cast<std::int16_t>(kFirstHomeSlot + letter);
+  EXPECT_TRUE(decodeSnapshot(encodeSnapshot(won)).snapshot)
+      << decodeSnapshot(encodeSnapshot(won)).problem;
 }
 
 TEST(SnapshotFormat, OnlyAGameUnderWayIsKept) {
@@ -226,38 +343,37 @@ TEST_F(StoreTest, ADamagedFileIsKeptAsideUnderANewNameAndNeverUsed) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), good.substr(0, 100));
 }
 
-// The page sets a damaged snapshot aside through the same names: the first
-// free one, and none when moving fails or every name is taken.
-TEST(KeptSnapshot, ADamagedOneGoesToTheFirstFreeNameOrStaysWhereItIs) {
-  struct Case {
-    const char* name;
-    int taken;
-    bool fails;
-    const char* kept_as;
-  };
-  for (const Case& c :
-       {Case{"free", 0, false, "game.snapshot.damaged-1"},
-        Case{"two taken", 2, false, "game.snapshot.damaged-3"}, Case{"cannot move", 1, true, ""},
-        Case{"every name taken", 5000, false, ""}}) {
-    int tries = 0;
-    const FoundSnapshot found = readKeptSnapshot("garbage", [&](const std::string&) {
-      ++tries;
-      if (tries <= c.taken) return SetAside::NameTaken;
-      return c.fails ? SetAside::Failed : SetAside::Kept;
-    });
-    EXPECT_FALSE(found.snapshot) << c.name;
-    EXPECT_EQ(found.problem, "it is no saved game of PAWNS-PARADE") << c.name;
-    EXPECT_EQ(found.kept_as, c.kept_as) << c.name;
-    EXPECT_EQ(tries, std::min(c.taken + 1, 1000)) << c.name << ": stops at the first answer";
-  }
-  int tries = 0;
-  const FoundSnapshot good =
-      readKeptSnapshot(encodeSnapshot(gameInTheMiddle(ScreenMode::Text)), [&](const std::string&) {
-        ++tries;
-        return SetAside::Kept;
-      });
+// Refused at reading, an impossible game is set aside as a damaged file is,
+// so it is never offered again.
+TEST_F(StoreTest, AnImpossibleGameIsSetAsideAndNotOfferedAgain) {
+  Snapshot s = gameInTheMiddle(ScreenMode::Graphics);
+  s.record.turnIndex = 4;
+  writeRaw(encodeSnapshot(s));
+  const SnapshotStore::Found found = store.load();
+  EXPECT_FALSE(found.snapshot);
+  EXPECT_NE(found.problem.find("turnIndex is 4"), std::string::npos) << found.problem;
+  EXPECT_EQ(found.kept_as, "game.snapshot.damaged-1");
+  EXPECT_FALSE(store.load().snapshot);
+  EXPECT_FALSE(store.load().unreadable());
+}
+
+// A damaged snapshot goes to the first free name, never over an older one.
+TEST_F(StoreTest, ADamagedOneGoesToTheFirstFreeName) {
+  std::ofstream(folder + "/game.snapshot.damaged-1") << "older";
+  std::ofstream(folder + "/game.snapshot.damaged-2") << "older";
+  writeRaw("garbage");
+  const SnapshotStore::Found found = store.load();
+  EXPECT_EQ(found.problem, "it is no saved game of PAWNS-PARADE");
+  EXPECT_EQ(found.kept_as, "game.snapshot.damaged-3");
+  std::ifstream older(folder + "/game.snapshot.damaged-1");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "older");
+  const SnapshotStore::Found good = [&] {
+    std::string why;
+    EXPECT_TRUE(store.write(gameInTheMiddle(ScreenMode::Text), &why)) << why;
+    return store.load();
+  }();
   EXPECT_TRUE(good.snapshot);
-  EXPECT_EQ(tries, 0) << "a good one stays";
+  EXPECT_TRUE(std::filesystem::exists(store.path())) << "a good one stays";
 }
 
 TEST_F(StoreTest, WhatIsNoSnapshotFileIsRefusedWithoutReadingItAll) {

@@ -1,3 +1,4 @@
+// The speaker's wave: tone timing to the sample and no audible aliasing.
 #include "console/speaker_wave.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/test_console.h"
+#include "testing/test_console.h"
 #include "support/board_points.h"
 
 namespace pp::test {

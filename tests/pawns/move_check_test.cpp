@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "console/test_console.h"
+#include "testing/test_console.h"
 #include "runtime/game_record.h"
 
 namespace pp {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/test_console.h"
+#include "testing/test_console.h"
 #include "support/scratch_home.h"
 #include "support/temp_folder.h"
 

@@ -65,6 +65,39 @@ TEST_F(SpeedFilePlace, TheConfigFileIsReadBackAndReportedByItsPath) {
   EXPECT_FALSE(fs::exists(speedFilePath()));
 }
 
+// A file where a folder of the path belongs is named, not the SPEED.DAT
+// that cannot exist under it.
+TEST_F(SpeedFilePlace, AFileInThePlaceOfTheConfigFolderIsNamed) {
+  struct Case {
+    const char* what;
+    const char* config_home;  // nullptr: unset
+    const char* plain_file;
+    const char* said;
+  };
+  for (const Case& c :
+       {Case{"XDG_CONFIG_HOME names a file", "config-file", "config-file",
+             "the folder named by XDG_CONFIG_HOME"},
+        Case{"~/.config is a file", nullptr, ".config", ".config is a file, not a folder"},
+        Case{"the game's own folder is a file", "settings", "settings/pawns-parade",
+             "pawns-parade is a file, not a folder"}}) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(home().file(""))) fs::remove_all(entry.path());
+    fs::create_directories(fs::path(home().file(c.plain_file)).parent_path());
+    std::ofstream(home().file(c.plain_file)) << "not a folder";
+    home().set("XDG_CONFIG_HOME", c.config_home != nullptr
+                                      ? std::optional<std::string>(home().file(c.config_home))
+                                      : std::nullopt);
+    TestConsole console(3);
+    console.start("PAWNS", folder().string());
+    ASSERT_EQ(console.runUntilIdle(), TestConsole::State::Ended);
+    const std::string report = console.errorReport();
+    EXPECT_NE(report.find(home().file(c.plain_file)), std::string::npos) << report;
+    EXPECT_NE(report.find(c.said), std::string::npos) << report;
+    EXPECT_EQ(report.find("cannot be read"), std::string::npos) << report;
+    EXPECT_EQ(contentOf(home().file(c.plain_file)), "not a folder");
+  }
+}
+
 TEST_F(SpeedFilePlace, AReadOnlyStartFolderPlaysOn) {
   const fs::path start = folder() / "read-only";
   SmallDisk disk(start);

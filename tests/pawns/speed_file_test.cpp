@@ -8,6 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
 
 #include "pawns/settings.h"
 #include "pawns_run.h"
@@ -65,6 +68,25 @@ TEST_F(SpeedFileTest, ReportQuotesWhatWasFound) {
   ASSERT_EQ(startPawns(), TestConsole::State::Ended);
   EXPECT_NE(tc.errorReport().find("Found: \"400;600\\r\\n\""), std::string::npos)
       << tc.errorReport();
+}
+
+// On the screen the report is broken between words, and says how to close it.
+TEST_F(SpeedFileTest, ReportOnTheScreenKeepsItsWordsWholeAndNamesTheClosingKey) {
+  putSpeedFile("400,40000\r\n");
+  ASSERT_EQ(startPawns(), TestConsole::State::Ended);
+  std::set<std::string> words;
+  std::istringstream report(tc.errorReport());
+  for (std::string word; report >> word;) words.insert(word);
+  int row = 1;
+  for (;; ++row) {
+    std::istringstream shown(tc.textAt(row, 1, 80));
+    std::string word;
+    if (!(shown >> word)) break;  // the blank row below the report
+    do EXPECT_TRUE(words.contains(word)) << "row " << row << ": \"" << word << "\" is cut";
+    while (shown >> word);
+  }
+  EXPECT_GT(row, 3) << "the report takes several rows";
+  EXPECT_EQ(tc.textAt(row + 1, 1, 34), "Press any key to close the window.");
 }
 
 // What is no plain file, or far too large for one, is refused without

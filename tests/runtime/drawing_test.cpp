@@ -1,7 +1,7 @@
 // The drawing primitives against the pixels they promise.
 #include <gtest/gtest.h>
 
-#include "console/test_console.h"
+#include "testing/test_console.h"
 #include "runtime/runtime.h"
 
 namespace pp {

@@ -1,7 +1,7 @@
 // The code page 437 glyphs the screens print, from the Debian console fonts.
 #include <gtest/gtest.h>
 
-#include "console/test_console.h"
+#include "testing/test_console.h"
 #include "runtime/cp437.h"
 
 namespace pp {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "console/test_console.h"
+#include "testing/test_console.h"
 #include "support/temp_folder.h"
 
 namespace pp {

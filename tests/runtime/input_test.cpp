@@ -1,7 +1,7 @@
 // Keys and line input.
 #include <gtest/gtest.h>
 
-#include "console/test_console.h"
+#include "testing/test_console.h"
 #include "runtime/program.h"
 #include "runtime/runtime.h"
 

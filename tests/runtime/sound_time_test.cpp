@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "console/test_console.h"
+#include "testing/test_console.h"
 #include "runtime/runtime.h"
 
 namespace pp {

@@ -1,7 +1,7 @@
 // Text output in both screen modes.
 #include <gtest/gtest.h>
 
-#include "console/test_console.h"
+#include "testing/test_console.h"
 #include "runtime/runtime.h"
 
 namespace pp {

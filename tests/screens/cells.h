@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/test_console.h"
+#include "testing/test_console.h"
 
 namespace pp::cells {
 

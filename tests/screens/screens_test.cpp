@@ -1,3 +1,4 @@
+// The text-mode screens as a player sees and hears them.
 #include "pawns/screens.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +8,9 @@
 #include <vector>
 
 #include "cells.h"
-#include "console/test_console.h"
 #include "runtime/program.h"
 #include "runtime/runtime.h"
+#include "testing/test_console.h"
 
 namespace pp {
 namespace {

@@ -1,3 +1,4 @@
+// The framed windows: borders, shadows and sizes too small to draw.
 #include "shared/text_window.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +7,8 @@
 #include <vector>
 
 #include "cells.h"
-#include "console/test_console.h"
 #include "runtime/runtime.h"
+#include "testing/test_console.h"
 
 namespace pp {
 namespace {

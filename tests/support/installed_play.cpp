@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "console/test_console.h"
+#include "testing/test_console.h"
 #include "support/scratch_home.h"
 #include "support/scripted_player.h"
 #include "support/temp_folder.h"

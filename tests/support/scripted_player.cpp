@@ -55,7 +55,7 @@ bool isTurnPrompt(Prompt prompt) {
 bool computerPlays(const GameRecord& record) {
   const int player = record.currentPlayer;
   return player >= 1 && player <= 4 &&
-         computer::strengthOf(record.playerName[player - 1].str()) != computer::Strength::person;
+         computer::seatOf(record.playerName[player - 1].str()) != computer::Seat::Person;
 }
 
 }  // namespace

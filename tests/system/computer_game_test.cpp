@@ -114,6 +114,27 @@ TEST_F(ComputerTurn, PeoplesKeysAreIgnoredAndEachStepTakesItsPause) {
   EXPECT_EQ(console_.textAt(14, 10, 4), "ANNA");
 }
 
+// The move program's part of the computer's turn drops them too, until the
+// person's turn box shows.
+TEST_F(ComputerTurn, KeysPressedWhileTheComputersMoveIsDrawnReachNobody) {
+  ASSERT_NO_FATAL_FAILURE(playFirstMove());
+  ASSERT_EQ(console_.runUntilIdle(), TestConsole::State::ProgramStarted);
+  ASSERT_EQ(console_.running(), "HOPPER2");
+  const int computers_dice = console_.record().diceValue;
+  console_.pressKeys(" A\r");
+  ASSERT_EQ(console_.runUntilIdle(), TestConsole::State::ProgramStarted);
+  ASSERT_EQ(console_.running(), "PAWNS");
+  console_.pressKeys(" B");
+  ASSERT_EQ(console_.runUntilIdle(), TestConsole::State::WaitingForKey);
+  EXPECT_EQ(recognisePrompt(console_), Prompt::TurnBox);
+  EXPECT_EQ(console_.record().currentPlayer, 1);
+  EXPECT_EQ(console_.record().diceValue, computers_dice) << "the person's dice were shaken";
+  // The person's own keys count again from the turn box on.
+  console_.pressKeys(" ");
+  ASSERT_EQ(console_.runUntilIdle(), TestConsole::State::WaitingForKey);
+  EXPECT_NE(recognisePrompt(console_), Prompt::TurnBox);
+}
+
 TEST_F(ComputerTurn, EscAtTheComputersTurnBoxEndsTheGame) {
   ASSERT_NO_FATAL_FAILURE(playFirstMove());
   const int dice = console_.record().diceValue;

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "console/test_console.h"
+#include "testing/test_console.h"
 #include "support/temp_folder.h"
 
 namespace pp {

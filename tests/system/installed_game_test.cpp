@@ -1,5 +1,6 @@
 // The installed game: pawns in bin, the console and the move programs in
-// libexec, started from a folder of its own.
+// libexec (or where the build was told to put them, as a package's build
+// does), started from a folder of its own.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -15,6 +16,9 @@
 
 namespace pp {
 namespace {
+
+const std::string kPawns = PP_INSTALL_BINDIR "/pawns";
+const std::string kLibexec = PP_INSTALL_LIBEXECDIR "/pawns-parade";
 
 struct CommandResult {
   int status;
@@ -48,11 +52,11 @@ class InstalledGame : public testing::Test {
 std::unique_ptr<TempFolder> InstalledGame::prefix_;
 
 TEST_F(InstalledGame, PlaysAWholeGameFromAnyFolder) {
-  EXPECT_TRUE(std::filesystem::exists(installed("libexec/pawns-parade/hopper4")));
+  EXPECT_TRUE(std::filesystem::exists(installed(kLibexec + "/hopper4")));
   EXPECT_TRUE(
       std::filesystem::exists(installed("share/applications/org.pawnsparade.PawnsParade.desktop")));
 
-  const InstalledPlay play = playInstalledGame(installed("bin/pawns"));
+  const InstalledPlay play = playInstalledGame(installed(kPawns));
   ASSERT_TRUE(play.played) << play.failure;
   EXPECT_NE(std::find(play.chain.begin(), play.chain.end(), "HOPPER2"), play.chain.end());
   EXPECT_TRUE(play.speed_file_in_config);
@@ -62,8 +66,7 @@ TEST_F(InstalledGame, PlaysAWholeGameFromAnyFolder) {
 // Started by hand, pawns hands its options to the console host installed in
 // libexec, which answers them as pawns.
 TEST_F(InstalledGame, PawnsStartedByHandTakesTheWindowOptions) {
-  const std::string pawns =
-      "env -u " + std::string(kConsoleFdVariable) + " " + installed("bin/pawns");
+  const std::string pawns = "env -u " + std::string(kConsoleFdVariable) + " " + installed(kPawns);
   const CommandResult version = runCommand(pawns + " --version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.output.rfind("pawns (PAWNS-PARADE) ", 0), 0u) << version.output;
@@ -76,13 +79,12 @@ TEST_F(InstalledGame, PawnsStartedByHandTakesTheWindowOptions) {
 
 // Only the console host draws in a window: a hand-over loads no SDL.
 TEST_F(InstalledGame, OnlyTheConsoleLinksTheWindowLibrary) {
-  for (const char* program :
-       {"bin/pawns", "libexec/pawns-parade/hopper1", "libexec/pawns-parade/hopper4"}) {
+  for (const std::string& program : {kPawns, kLibexec + "/hopper1", kLibexec + "/hopper4"}) {
     const CommandResult libraries = runCommand("ldd " + installed(program));
     ASSERT_EQ(libraries.status, 0) << program;
     EXPECT_EQ(libraries.output.find("SDL"), std::string::npos) << program << libraries.output;
   }
-  const CommandResult host = runCommand("ldd " + installed("libexec/pawns-parade/pawns-console"));
+  const CommandResult host = runCommand("ldd " + installed(kLibexec + "/pawns-console"));
   EXPECT_NE(host.output.find("SDL2"), std::string::npos) << host.output;
 }
 

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "console/snapshot_watch.h"
+#include "keeping/watch.h"
 #include "runtime/record_codes.h"
 #include "support/scratch_home.h"
 #include "support/scripted_player.h"
@@ -140,6 +140,7 @@ TEST(Snapshots, TheWatchKeepsWhatEachProgramFoundAtItsStart) {
   r.playerName[0].assign("Ann");
   r.playerName[1].assign("Bob");
   r.currentPlayer = 2;
+  r.diceValue = 5;
   r.returnFlag = kMoveReturned;
   r.piecePosition[pieceIndex(1, 0)] = kEntrySquare + 5;
   SnapshotWatch watch(console.segment(), keeper);

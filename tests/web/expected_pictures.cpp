@@ -22,11 +22,11 @@
 
 #include "console/render.h"
 #include "console/resume_offer.h"
-#include "console/snapshot_keeper.h"
-#include "console/test_console.h"
+#include "keeping/keeper.h"
 #include "support/scratch_home.h"
 #include "support/scripted_player.h"
 #include "support/temp_folder.h"
+#include "testing/test_console.h"
 
 namespace {
 
@@ -129,19 +129,23 @@ class KeptGame {
           << bytes.substr(0, kCutBytes);
     }
     fresh();
-    pp::FoundSnapshot found = store_.load();
-    if (!pp::ResumeOffer::needed(found)) {
+    found_ = store_.load();
+    if (!found_.any()) {
       console_->start("PAWNS", game_folder_);
       return;
     }
-    offer_.emplace(console_->segment(), store_, std::move(found));
+    // Drawn here, as the window's first process draws it.
+    console_->attachHere();
+    offer_.emplace(found_);
   }
 
   void press(const pp::KeyCode& code) {
     if (offer_) {
-      if (const std::optional<std::string> program = offer_->answer(code)) {
+      if (const std::optional<pp::KeptGameChoice> choice =
+              offer_->answer(std::string_view(code.bytes, code.length))) {
         offer_.reset();
-        console_->start(*program, game_folder_);
+        if (*choice == pp::KeptGameChoice::ThrowAway) store_.remove();
+        console_->start(pp::firstProgramAfter(*choice, found_, console_->segment()), game_folder_);
       }
     } else if (code.length == 2) {
       console_->pressNonCharacterKey(static_cast<std::uint8_t>(code.bytes[1]));
@@ -172,6 +176,7 @@ class KeptGame {
   pp::SnapshotStore store_;
   std::optional<pp::SnapshotKeeper> keeper_;
   std::unique_ptr<pp::TestConsole> console_;
+  pp::FoundSnapshot found_;
   std::optional<pp::ResumeOffer> offer_;
 };
 
@@ -240,7 +245,7 @@ int main(int argc, char** argv) {
     const std::string kept = game.kept();
     const std::string snapshot = "step-" + std::to_string(step) + ".snapshot";
     if (!kept.empty()) std::ofstream(out_folder + "/" + snapshot, std::ios::binary) << kept;
-    const pp::PictureSize size = pp::nativeSize(console.mode());
+    const pp::Size size = pp::nativeSize(console.mode());
     manifest << (step ? ",\n" : "") << "  {\"keys\": [";
     for (std::size_t k = 0; k < keys.size(); ++k)
       manifest << (k ? ", " : "") << jsonText(keys[k].name);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The window's unlucky cases with the built game: no display to open a window
-# on ends the game at once with the reason and creates nothing, and a window
-# destroyed from outside ends the game as a closed window does.
+# on ends the game at once with the reason (the first line said) and creates
+# nothing; a window destroyed from outside ends the game as a closed window
+# does; a window killed or an X server gone ends it with a line of ours; a
+# plain file where the config folder belongs is named.
 #   window_faults_test.sh PAWNS
 set -euo pipefail
 pawns=$(realpath "$1")
@@ -55,6 +57,9 @@ no_window() {  # what, the reason expected, environment
   [ "$status" -ne 0 ] || fail "$what: exit status 0"
   grep -qF "pawns: no window could be opened: $reason" "$work/out" ||
     fail "$what: no reason \"$reason\" in: $(cat "$work/out")"
+  # A library's complaint must not come before the game's reason.
+  [[ "$(head -n 1 "$work/out")" == "pawns: no window could be opened: "* ]] ||
+    fail "$what: the first line is not the game's: $(cat "$work/out")"
   local created
   created=$(find "$work/start" "$work/home" -mindepth 1)
   [ -z "$created" ] || fail "$what: files created: $created"
@@ -63,7 +68,10 @@ no_window() {  # what, the reason expected, environment
 
 unused=$(free_display)
 no_window "no display set" "no display is set (DISPLAY and WAYLAND_DISPLAY are empty)"
+no_window "no display and no runtime folder" "no display is set" XDG_RUNTIME_DIR=
 no_window "a display that refuses" "the X display :$unused refused the connection" DISPLAY=":$unused"
+no_window "a display that refuses, no runtime folder" "the X display :$unused refused" \
+  DISPLAY=":$unused" XDG_RUNTIME_DIR=
 no_window "a driver without a window" "SDL_VIDEODRIVER is set to \"offscreen\"" SDL_VIDEODRIVER=offscreen
 
 startVirtualDisplay "$work/xvfb.log"
@@ -76,3 +84,37 @@ wait_for_end "window destroyed from outside"
 [ "$(cat "$work/out")" = "pawns: the window was closed from outside; the game ends." ] ||
   fail "window destroyed from outside: the output was: $(cat "$work/out")"
 echo "ok: window destroyed from outside"
+
+# A plain file where XDG_CONFIG_HOME names the config folder: the report names
+# that file and the variable, on the terminal as in the window.
+echo "not a folder" >"$work/config-file"
+start_game DISPLAY="$DISPLAY" XDG_CONFIG_HOME="$work/config-file"
+win=$(timeout 60 xdotool search --sync --name '^PAWNS-PARADE$' | head -n 1) || fail "no window"
+for _ in $(seq 50); do grep -q "cannot be kept" "$work/out" && break; sleep 0.1; done
+grep -qF "the folder named by XDG_CONFIG_HOME, $work/config-file, is a file" "$work/out" ||
+  fail "config file: the report was: $(cat "$work/out")"
+grep -q "cannot be read" "$work/out" && fail "config file: a file that cannot exist is named: $(cat "$work/out")"
+xdotool key --window "$win" space
+wait_for_end "config file"
+echo "ok: a file in the place of the config folder is named"
+
+# The window killed by the X server (as xkill does), and the X server gone:
+# our own line, a failure status, and no program of the chain left.
+lost_display() {  # what, how
+  local what=$1 program
+  start_game DISPLAY="$DISPLAY"
+  win=$(timeout 60 xdotool search --sync --name '^PAWNS-PARADE$' | head -n 1) || fail "no window"
+  sleep 0.5
+  program=$(pgrep -P "$game" | head -n 1)
+  eval "$2"
+  wait_for_end "$what"
+  [ "$status" -ne 0 ] || fail "$what: exit status 0"
+  grep -qF "pawns: the connection to the X display $DISPLAY was lost" "$work/out" ||
+    fail "$what: the output was: $(cat "$work/out")"
+  grep -q "^X connection\|^XIO" "$work/out" && fail "$what: Xlib's own line: $(cat "$work/out")"
+  for _ in $(seq 30); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$program" 2>/dev/null && fail "$what: the chain's program is left running"
+  echo "ok: $what"
+}
+lost_display "window killed from outside" 'xdotool windowkill "$win"'
+lost_display "X server gone" 'kill "$xserver"'

@@ -161,6 +161,24 @@ for _ in $(seq 100); do
 done
 { [ "$(bodyAt 574 133)" = 000000 ] && computerMoved; } || fail "the computer did not move (shot$shots.png)"
 echo "ok: the computer played its turn"
+# Keys of the computer's turn are dropped until the person's turn box shows:
+# a picture that stays for longer than any pause of that turn is the box.
+stillFor() {  # tenths of a second
+  shot
+  local first=$shots still=0
+  for _ in $(seq 150); do
+    sleep 0.1
+    shot
+    if [ "$(compare -metric AE "shot$first.png" "shot$shots.png" null: 2>&1)" = "0" ]; then
+      still=$((still + 1))
+      [ $still -ge "$1" ] && return
+    else
+      first=$shots still=0
+    fi
+  done
+  fail "the picture does not stay (shot$shots.png)"
+}
+stillFor 15
 press Escape
 expect "end screen" "cellColour 13 40 AAAAAA" "cellColour 5 40 AA0000"
 # The game may end and close its window between the key's press and release.

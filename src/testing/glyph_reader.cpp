@@ -1,0 +1,55 @@
+// Recognising 8 x 8 glyphs in the graphics picture to read text back.
+#include "testing/glyph_reader.h"
+
+#include <cstdint>
+#include <set>
+
+namespace pp {
+namespace {
+
+std::uint64_t glyphBits(const std::uint8_t (&rows)[8]) {
+  std::uint64_t bits = 0;
+  for (int row = 0; row < 8; ++row) bits = bits << 8 | rows[row];
+  return bits;
+}
+
+// Code page 437 has several glyphs that look alike (blank, no-break space);
+// the reader answers the printable one.
+int findGlyph(const Segment& segment, std::uint64_t bits) {
+  for (int code = 32; code < 256; ++code)
+    if (glyphBits(segment.font8[code]) == bits) return code;
+  for (int code = 1; code < 32; ++code)
+    if (glyphBits(segment.font8[code]) == bits) return code;
+  return -1;
+}
+
+std::uint64_t cellBits(const Segment& segment, int x0, int y0, int colour) {
+  std::uint64_t bits = 0;
+  for (int dy = 0; dy < 8; ++dy)
+    for (int dx = 0; dx < 8; ++dx) bits = bits << 1 | (segment.pixels[y0 + dy][x0 + dx] == colour);
+  return bits;
+}
+}  // namespace
+
+TextCell readGraphicsCell(const Segment& segment, int row, int column) {
+  const int x0 = 8 * (column - 1), y0 = 8 * (row - 1);
+  std::set<int> colours;
+  for (int dy = 0; dy < 8; ++dy)
+    for (int dx = 0; dx < 8; ++dx) colours.insert(segment.pixels[y0 + dy][x0 + dx]);
+  if (colours.size() == 1) return TextCell{32, 0, static_cast<std::uint8_t>(*colours.begin()), 0};
+  if (colours.size() != 2) return TextCell{0, 0, 0, 0};
+  // The glyph is drawn in the colour that is not black; on a coloured
+  // background either colour may be the glyph's.
+  const int a = *colours.begin(), b = *colours.rbegin();
+  const std::pair<int, int> tries[] = {{b, a}, {a, b}};
+  for (const auto& [foreground, background] : tries) {
+    if (foreground == 0) continue;
+    const int code = findGlyph(segment, cellBits(segment, x0, y0, foreground));
+    if (code >= 0)
+      return TextCell{static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(foreground),
+                      static_cast<std::uint8_t>(background), 0};
+  }
+  return TextCell{0, 0, 0, 0};
+}
+
+}  // namespace pp

@@ -1,0 +1,205 @@
+// The console host's event loop and the parts it routes events to.
+#include "window/loop.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "console/render.h"
+#include "keeping/game_keeping.h"
+#include "window/actions.h"
+#include "window/announcer.h"
+#include "window/audio.h"
+#include "window/blink.h"
+#include "window/chain.h"
+#include "window/display.h"
+#include "window/event_wait.h"
+#include "window/keys.h"
+#include "window/program_watch.h"
+#include "window/shown_picture.h"
+#include "window/window.h"
+
+namespace pp {
+namespace {
+
+// While a program runs without waiting for a key it may be animating: look
+// at video memory once a frame. While it waits, its state signal wakes us.
+constexpr int kRunningPoll_ms = 16;
+constexpr int kUnwatchedPoll_ms = 100;
+
+class ConsoleHost {
+ public:
+  ConsoleHost(Segment& segment, HostChain& chain, StartGate& gate, const HostOptions& options)
+      : segment_(segment),
+        chain_(chain),
+        gate_(gate),
+        window_(options),
+        audio_(segment, options.volume_percent, options.muted),
+        watch_(segment, chain.program()),
+        announcer_(window_, segment.font16),
+        actions_(segment, window_, audio_, announcer_) {}
+
+  int run() {
+    startKeeping();
+    for (;;) {
+      SDL_Event event;
+      if (waitForEvent(event, waitTimeout_ms(), driver_waits_)) {
+        handle(event);
+        while (SDL_PollEvent(&event)) handle(event);
+      }
+      if (const std::optional<std::string> trouble = windowSystemTrouble()) {
+        std::fprintf(stderr, "pawns: %s; the game ends.\n", trouble->c_str());
+        closeWindow();
+      }
+      audio_.service();
+      if (finished_) return exit_status_;
+      if (!showing_report_) noteChainEnd();
+      if (finished_) return exit_status_;
+      const std::uint64_t now_ms = SDL_GetTicks64();
+      tellKeepingFailure(now_ms);
+      announcer_.expire(now_ms);
+      shown_.update(segment_, window_, now_ms, announcer_.takeChange());
+    }
+  }
+
+ private:
+  void handle(const SDL_Event& event) {
+    if (watch_.isOurs(event)) {
+      watch_.acknowledgeEvent();
+      return;
+    }
+    if (audio_.isOurs(event)) return;  // serviced once the events are taken
+    switch (event.type) {
+      case SDL_QUIT:
+        closeWindow();
+        break;
+      case SDL_KEYDOWN:
+        pressKey(event.key);
+        break;
+      case SDL_TEXTINPUT:
+        typeText(event.text.text);
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          shown_.redrawWhole();
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        window_.forgetTextures();
+        shown_.redrawWhole();
+        break;
+      default:
+        break;
+    }
+  }
+
+  void pressKey(const SDL_KeyboardEvent& key) {
+    const HostAction action = hostActionFor(key.keysym.sym, key.keysym.mod);
+    if (action != HostAction::None) {
+      if (actions_.press(action, key.repeat != 0, SDL_GetTicks64())) shown_.redrawWhole();
+      return;
+    }
+    if (const std::optional<KeyCode> code = keyForKeyDown(key.keysym.sym, key.keysym.mod))
+      deliver(*code);
+  }
+
+  void typeText(const char* utf8) {
+    for (const KeyCode& code : keysForText(utf8)) deliver(code);
+  }
+
+  // With the window open the game starts keeping itself, and the chain's
+  // first process may offer what it kept.
+  void startKeeping() {
+    keeping_.emplace(segment_);
+    chain_.keepWith(keeping_->keeper());
+    gate_.open(keeping_->keeper() != nullptr);
+  }
+
+  void deliver(const KeyCode& code) {
+    // The error report stays on screen until a key is pressed.
+    if (showing_report_) {
+      finished_ = true;
+      return;
+    }
+    pushKey(segment_, code);  // a full buffer drops the key, as the PC's did
+  }
+
+  void noteChainEnd() {
+    if (!chain_.ended()) return;
+    exit_status_ = chain_.exitStatus();
+    // A report the program painted stays in view until a key is pressed.
+    showing_report_ = chain_.leftReport();
+    finished_ = !showing_report_;
+  }
+
+  // Said on the terminal by the keeper; on the screen too, once, since a
+  // later resume would quietly go back to the last snapshot that was kept.
+  void tellKeepingFailure(std::uint64_t now_ms) {
+    SnapshotKeeper* keeper = keeping_ ? keeping_->keeper() : nullptr;
+    if (keeper == nullptr) return;
+    const std::string why = keeper->takeNewFailure();
+    if (!why.empty()) announcer_.announce(notKeptNotice(why), now_ms, kTroubleShown_ms);
+  }
+
+  void closeWindow() {
+    finished_ = true;
+    if (showing_report_) return;
+    chain_.stop();
+    exit_status_ = 0;
+  }
+
+  // Until the next thing to do: the next look at a running program's
+  // picture, the next blink phase; a waiting program on a still picture
+  // leaves nothing to do until an event or its state signal.
+  int waitTimeout_ms() {
+    const bool waiting = showing_report_ || segment_.waiting_for_key.load() != 0;
+    int timeout_ms = waiting ? (watch_.active() ? kNoTimeout : kUnwatchedPoll_ms) : kRunningPoll_ms;
+    const std::uint64_t now_ms = SDL_GetTicks64();
+    if (hasBlinkingCells(segment_, segment_.mode))
+      timeout_ms = soonest(timeout_ms, untilBlinkTurn_ms(now_ms));
+    timeout_ms = soonest(timeout_ms, announcer_.remaining_ms(now_ms));
+    // A snapshot in writing may fail: its outcome is looked at soon.
+    SnapshotKeeper* keeper = keeping_ ? keeping_->keeper() : nullptr;
+    if (keeper != nullptr && keeper->busy()) timeout_ms = soonest(timeout_ms, kRunningPoll_ms);
+    return soonest(timeout_ms, audio_.serviceIn_ms());
+  }
+
+  Segment& segment_;
+  HostChain& chain_;
+  StartGate& gate_;
+  std::optional<GameKeeping> keeping_;
+  SdlVideo video_;
+  HostWindow window_;
+  HostAudio audio_;
+  ProgramWatch watch_;
+  Announcer announcer_;
+  WindowActions actions_;
+  ShownPicture shown_;
+  const bool driver_waits_ = driverWaits();
+  bool showing_report_ = false;
+  bool finished_ = false;
+  int exit_status_ = 0;
+};
+
+}  // namespace
+
+int runConsoleHost(Segment& segment, pid_t program, StartGate& gate, const HostOptions& options) {
+  HostChain chain(segment, program);
+  try {
+    ConsoleHost host(segment, chain, gate, options);
+    return host.run();
+  } catch (const std::runtime_error& error) {
+    // SdlError or NoWindow: either way the program has not started.
+    std::fprintf(stderr, "pawns: no window could be opened: %s.\n", error.what());
+    chain.kill();
+    return 1;
+  }
+}
+
+}  // namespace pp
