@@ -2,7 +2,8 @@
 // the host's wake-ups, while the program waits for a key on the blinking
 // title and on the board with the main menu; each screen size in an Xvfb of
 // its own, in a window filling the screen, without a graphics card and with SDL's dummy audio
-// driver. A wake-up is a context switch of any of the host's threads.
+// driver. A wake-up is a voluntary context switch of any of the host's
+// threads. A line is MET only when both its targets are.
 #include <cstdio>
 
 #include "window_session.h"
@@ -11,10 +12,18 @@ namespace {
 
 constexpr int kWait_s = 5;
 constexpr double kTarget_percent = 1.0;
-constexpr double kBlinkPeriod_s = 2 * 0.267;
+constexpr double kBlinkPhase_s = 0.267;
+// SDL's X11 code wakes the host up to twice per blink phase: the timed
+// wake-up that draws the phase, and the wait for the X server's reply to its
+// picture (none when the reply is there first). The earlier target, 2 per
+// blink period, left both the wait and one of the two phases out.
+constexpr long kWakeups_per_phase = 2;
+// The phases the measurement touches, the two it cuts at its ends included.
+constexpr long kPhasesTouched = static_cast<long>(kWait_s / kBlinkPhase_s) + 2;
 
 struct Idle {
-  double host_percent, program_percent, server_percent, wakeups_per_s;
+  double host_percent, program_percent, server_percent;
+  long wakeups;
   double total() const { return host_percent + program_percent + server_percent; }
 };
 
@@ -28,19 +37,22 @@ Idle measureIdle(const bench::XServer& server, const bench::GameWindow& game) {
   return {host_use.cpu_s * to_percent,
           bench::usedBetween(program0, bench::processUse(program)).cpu_s * to_percent,
           bench::usedBetween(server0, bench::processUse(server.pid())).cpu_s * to_percent,
-          static_cast<double>(host_use.switches) / kWait_s};
+          host_use.wakeups};
 }
 
-bool report(const char* screen, bench::ScreenSize size, const Idle& idle, double wake_target,
-            double wake_per) {
-  const bool met = idle.total() < kTarget_percent;
+// `wake_target`: the most wake-ups of the host in the whole measurement, and
+// what it is made of.
+bool report(const char* screen, bench::ScreenSize size, const Idle& idle, long wake_target,
+            const char* wake_rule) {
+  const bool cpu_met = idle.total() < kTarget_percent;
+  const bool wake_met = idle.wakeups <= wake_target;
   std::printf(
       "  %4d x %4d %-6s host %.2f %% + program %.2f %% + X server %.2f %% = %.2f %% "
-      "(target: under %.0f %%) %s; host wake-ups %.1f/s = %.1f per %s (target %.0f)\n",
+      "(target: under %.0f %%); host wake-ups %ld = %.1f/s (target: at most %ld, %s) %s\n",
       size.width, size.height, screen, idle.host_percent, idle.program_percent, idle.server_percent,
-      idle.total(), kTarget_percent, met ? "MET" : "MISSED", idle.wakeups_per_s,
-      idle.wakeups_per_s * wake_per, wake_per == 1 ? "second" : "blink period", wake_target);
-  return met;
+      idle.total(), kTarget_percent, idle.wakeups, static_cast<double>(idle.wakeups) / kWait_s,
+      wake_target, wake_rule, cpu_met && wake_met ? "MET" : "MISSED");
+  return cpu_met && wake_met;
 }
 
 }  // namespace
@@ -53,11 +65,20 @@ int main(int argc, char** argv) {
     for (const bench::ScreenSize size : bench::kScreenSizes) {
       bench::XServer server(size);
       bench::GameWindow game(server, game_path);
-      met = report("title", size, measureIdle(server, game), 2, kBlinkPeriod_s) && met;
+      met = report("title", size, measureIdle(server, game), kWakeups_per_phase * kPhasesTouched,
+                   "2 in each blink phase touched") &&
+            met;
       bench::goToMenu(game);
       sleep(1);  // the menu's beep has rung out
-      met = report("menu", size, measureIdle(server, game), 0, 1) && met;
+      // A still picture: nothing to do until a key or the program's signal.
+      met = report("menu", size, measureIdle(server, game), 0, "none on a still picture") && met;
     }
+    std::printf(
+        "title: up to 2 wake-ups per blink phase (%.3f s) are what SDL's X11 code needs: the\n"
+        "timed one that draws the phase, and the wait for the X server's reply to its picture;\n"
+        "%d s touch at most %ld phases.\n",
+        kBlinkPhase_s, kWait_s, kPhasesTouched);
+    std::printf("%s\n", met ? "MET: every target above is met" : "MISSED: not every target is met");
     return met ? 0 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_idle: %s\n", error.what());

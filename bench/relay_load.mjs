@@ -132,6 +132,14 @@ async function main(argv) {
     `${openFileLimit(pid)}): beyond that the devices share connections`);
   console.log('tables  devices  connections  relay CPU  per 1,000 tables  relay RSS  messages in/s  out/s   lost  delivery p50/p99   load CPU, its lag p99');
   const results = [];
+  // Whatever happens, the run ends: every step is bounded, and so is the whole.
+  const limitSeconds = steps.length * (seconds + 60) + 60;
+  const watchdog = setTimeout(async () => {
+    console.error(`relay load: stopped after ${limitSeconds} s`);
+    for (const worker of workers) worker.kill();
+    await relay.stop();
+    process.exit(2);
+  }, limitSeconds * 1000);
   try {
     for (const tables of steps) {
       const connections = Math.min(tables * 3, budget);
@@ -186,6 +194,7 @@ async function main(argv) {
       for (const error of result.errors.slice(0, 3)) console.log(`        relay said: ${error}`);
     }
   } finally {
+    clearTimeout(watchdog);
     for (const worker of workers) worker.kill();
     await relay.stop();
   }
@@ -349,6 +358,7 @@ class Connection {
 const now = () => performance.timeOrigin + performance.now();
 
 function runWorker() {
+  process.on('disconnect', () => process.exit(0));
   let state = null;
   const random = crypto.randomBytes(65536 + 16);
 

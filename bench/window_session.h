@@ -78,11 +78,12 @@ inline long statusKib(pid_t pid, const std::string& field) {
 }
 
 // What each thread of a process has used so far: CPU time from the
-// scheduler's statistics, and its context switches (each time it went to
-// sleep or was put off the CPU: one wake-up later).
+// scheduler's statistics, and its wake-ups: each time it went to sleep (a
+// voluntary context switch) it woke once later. Being put off the CPU by the
+// scheduler is no wake-up of its own.
 struct ThreadUse {
   double cpu_s = 0;
-  long switches = 0;
+  long wakeups = 0;
 };
 using ProcessUse = std::map<std::string, ThreadUse>;
 
@@ -98,8 +99,7 @@ inline ProcessUse processUse(pid_t pid) {
     std::ifstream stat(path + "/schedstat");
     double on_cpu_ns = 0;
     if (stat >> on_cpu_ns) thread.cpu_s = on_cpu_ns * 1e-9;
-    thread.switches = statusValue(path + "/status", "voluntary_ctxt_switches") +
-                      statusValue(path + "/status", "nonvoluntary_ctxt_switches");
+    thread.wakeups = statusValue(path + "/status", "voluntary_ctxt_switches");
   }
   closedir(tasks);
   return use;
@@ -113,7 +113,7 @@ inline ThreadUse usedBetween(const ProcessUse& before, const ProcessUse& after) 
     const auto earlier = before.find(thread);
     const ThreadUse start = earlier == before.end() ? ThreadUse{} : earlier->second;
     total.cpu_s += use.cpu_s - start.cpu_s;
-    total.switches += use.switches - start.switches;
+    total.wakeups += use.wakeups - start.wakeups;
   }
   return total;
 }

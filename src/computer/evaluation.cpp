@@ -3,6 +3,7 @@
 #include "computer/evaluation.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pp::computer {
 namespace {
@@ -11,13 +12,12 @@ using namespace rules;
 
 constexpr int kPositions = kLastHomeSlot + 1;
 
-// Tuned on seeds of their own: a piece in reach of one of three players
-// needs more care than one in reach of a single player, and a chance to
-// send a piece back is worth less while two more players move first.
+// Tuned on seeds of their own: a chance to send a piece back is worth
+// nothing to plan for while two more players move first.
 constexpr Weights kWeights[] = {
-    {1.0, 0.5, 0.03, 0.0, 0.5, {0, 1.0, 0.7, 0.5, 0.4}},
-    {1.0, 0.0, 0.03, 0.0, 0.2, {0, 1.0, 0.7, 0.5, 0.4}},
-    {1.0, 0.0, 0.03, 0.0, 0.2, {0, 1.0, 0.7, 0.5, 0.4}},
+    {1.0, 0.5, 0.03, 1.0, {0, 1.0, 0.7, 0.5, 0.4}},
+    {1.0, 0.0, 0.03, 1.0, {0, 1.0, 0.7, 0.5, 0.4}},
+    {1.0, 0.0, 0.03, 1.0, {0, 1.0, 0.7, 0.5, 0.4}},
 };
 
 // A piece alone on its path: the moves it still needs, and the turns it
@@ -69,39 +69,9 @@ double worthOf(const Board& board, int player, int letter, const Weights& weight
          pieceTurns(board.position[pieceIndex(player, letter)], left, weights);
 }
 
-// What one player's next throw threatens of another's pieces: the turns
-// the other expects to lose, and each piece's chance to be sent back.
-struct Threat {
-  double turns = 0;
-  std::array<double, kLetters> chance{};
-};
-
-Threat threatOf(const Board& board, int victim, int mover, const Weights& weights) {
-  Threat threat;
-  for (int dice = kLowestDice; dice <= kHighestDice; ++dice) {
-    int letters[kLetters];
-    const int count = movablePieces(board, mover, dice, letters);
-    const double taken = kDiceChance[dice] * (count == 1 ? 1.0 : weights.capture_chance);
-    double worst = 0;
-    std::array<bool, kLetters> hit{};
-    for (int k = 0; k < count; ++k) {
-      const int target = board.position[pieceIndex(mover, letters[k])] + dice;
-      const auto capture = findCapture(board, mover, target);
-      if (!capture || capture->player != victim) continue;
-      worst = std::max(worst, worthOf(board, victim, capture->letter, weights));
-      hit[capture->letter] = true;
-    }
-    threat.turns += taken * worst;
-    for (int letter = 0; letter < kLetters; ++letter) threat.chance[letter] += hit[letter] * taken;
-  }
-  return threat;
-}
-
 // The turns the pieces on the ring expect to lose while they wait for those
-// further along, the more where they stand in reach now: a piece in the
-// start area waits at no risk.
-double waitingRisk(const Board& board, int player, int opponents,
-                   const std::array<double, kLetters>& chance, const Weights& weights) {
+// further along: a piece in the start area waits at no risk.
+double waitingRisk(const Board& board, int player, int opponents, const Weights& weights) {
   // Furthest along first, the pieces off the ring last.
   auto along = [&board, player](int letter) {
     const int position = board.position[pieceIndex(player, letter)];
@@ -112,11 +82,17 @@ double waitingRisk(const Board& board, int player, int opponents,
   double risk = 0, waiting = 0;
   for (const int letter : ring) {
     if (along(letter) < 0) break;
-    const double rate = weights.exposure * opponents + weights.persist * chance[letter];
-    risk += rate * waiting * worthOf(board, player, letter, weights);
-    waiting += costTable().moves[board.position[pieceIndex(player, letter)]];
+    risk += waiting * worthOf(board, player, letter, weights);
+    waiting += costTable().moves[along(letter)];
   }
-  return risk;
+  return weights.exposure * opponents * risk;
+}
+
+// The chance to finish before a player who needs `other` turns: the
+// difference of two sums of many throws is near a normal one.
+double chanceAhead(double own, double other, const Weights& weights) {
+  const double spread = weights.spread * std::sqrt(own + other + 1);
+  return 0.5 * std::erfc((own - other) / (spread * std::sqrt(2.0)));
 }
 
 }  // namespace
@@ -134,27 +110,37 @@ double turnsToGo(const Board& board, int player, const Weights& weights) {
 }
 
 double danger(const Board& board, int victim, int mover, const Weights& weights) {
-  return threatOf(board, victim, mover, weights).turns;
+  double turns = 0;
+  for (int dice = kLowestDice; dice <= kHighestDice; ++dice) {
+    int letters[kLetters];
+    const int count = movablePieces(board, mover, dice, letters);
+    double worst = 0;
+    for (int k = 0; k < count; ++k) {
+      const int target = board.position[pieceIndex(mover, letters[k])] + dice;
+      const auto capture = findCapture(board, mover, target);
+      if (capture && capture->player == victim)
+        worst = std::max(worst, worthOf(board, victim, capture->letter, weights));
+    }
+    turns += kDiceChance[dice] * (count == 1 ? 1.0 : weights.capture_chance) * worst;
+  }
+  return turns;
 }
 
 double evaluate(const Board& board, int player, int player_count, const Weights& weights) {
-  if (board.winner_code != 0) return board.winner_code == winnerCodeOf(player) ? kWon : -kWon;
-  double own = turnsToGo(board, player, weights);
-  std::array<double, kLetters> chance{};
-  double leader = 1e9, sum = 0;
+  if (board.winner_code != 0) return board.winner_code == winnerCodeOf(player) ? 1 : 0;
+  double own =
+      turnsToGo(board, player, weights) + waitingRisk(board, player, player_count - 1, weights);
+  for (int other = 1; other <= player_count; ++other) {
+    if (other != player) own += danger(board, player, other, weights);
+  }
+  double chance = 1;
   for (int other = 1; other <= player_count; ++other) {
     if (other == player) continue;
-    const Threat threat = threatOf(board, player, other, weights);
-    own += threat.turns;
-    for (int letter = 0; letter < kLetters; ++letter) chance[letter] += threat.chance[letter];
     const double turns =
         turnsToGo(board, other, weights) + weights.threat * danger(board, other, player, weights);
-    leader = std::min(leader, turns);
-    sum += turns;
+    chance *= chanceAhead(own, turns, weights);
   }
-  own += waitingRisk(board, player, player_count - 1, chance, weights);
-  const double others = weights.leader * leader + (1 - weights.leader) * sum / (player_count - 1);
-  return others - own;
+  return chance;
 }
 
 double evaluate(const Board& board, int player, int player_count) {

@@ -1,5 +1,6 @@
-// How good a board is for one player: the turns each side still needs, and
-// the turns its pieces on the ring stand to lose to the next throws.
+// How good a board is for one player: its chance to bring its pieces home
+// first, from the turns each side still needs and the turns its pieces on
+// the ring stand to lose to the next throws.
 #pragma once
 
 #include <array>
@@ -7,8 +8,6 @@
 #include "shared/move_rules.h"
 
 namespace pp::computer {
-
-inline constexpr double kWon = 1000.0;
 
 // What the strong player's evaluation weighs, tuned by self-play against
 // simple players.
@@ -19,13 +18,12 @@ struct Weights {
   // How much of an own chance to send a piece back, at the next turn,
   // counts: the other moves first and may take it away.
   double threat;
-  // The chance per turn that a piece waiting on the ring is sent back, while
-  // the pieces ahead of it are brought home first.
+  // The chance per turn and other player that a piece waiting on the ring
+  // is sent back, while the pieces ahead of it are brought home first.
   double exposure;
-  // And the more by its chance to be sent back where it stands now.
-  double persist;
-  // How much the leading opponent counts against the average of them all.
-  double leader;
+  // The spread of a race's outcome, in turns, per square root of the turns
+  // both sides still need.
+  double spread;
   // A wait costs a whole turn only when no other piece can use the roll: by
   // the pieces not yet home.
   std::array<double, rules::kLetters + 1> wait;
@@ -42,9 +40,9 @@ double turnsToGo(const rules::Board& board, int player, const Weights& weights);
 // throw, the piece of `victim` worth most that `mover` could send back.
 double danger(const rules::Board& board, int victim, int mover, const Weights& weights);
 
-// Larger is better for `player`, in turns: the others' turns to go against
-// its own, each with what it stands to lose before `player`'s next throw;
-// kWon and -kWon once decided.
+// Larger is better for `player`: its chance, 0 to 1, to bring all its
+// pieces home before each of the others, from the turns each needs with
+// what it stands to lose before `player`'s next throw; 1 or 0 once decided.
 double evaluate(const rules::Board& board, int player, int player_count, const Weights& weights);
 double evaluate(const rules::Board& board, int player, int player_count);
 

@@ -42,7 +42,7 @@ std::string firstProgramAfter(KeptGameChoice choice, const FoundSnapshot& found,
   // The first program finds a black screen, as on a start with nothing kept.
   setColor(LightGrey, Black);
   clearScreen();
-  return "PAWNS";
+  return std::string(kPawnsProgram);
 }
 
 }  // namespace pp

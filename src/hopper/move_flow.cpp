@@ -41,7 +41,7 @@ void runHopper() {
     movePiece(chosenLetter(record().chosenPiece.str()));
   }
   record().returnFlag = kMoveReturned;
-  chainTo("PAWNS");
+  chainTo(kPawnsProgram);
 }
 
 }  // namespace pp::inline HOPPER_NAMESPACE

@@ -6,13 +6,14 @@
 
 #include "console/resume_offer.h"
 #include "keeping/store.h"
+#include "runtime/program_names.h"
 
 namespace pp {
 
 std::string offerKeptGame(Segment& segment) {
   SnapshotStore store(snapshotFolder());
   const FoundSnapshot found = store.load();
-  if (!found.any()) return "PAWNS";
+  if (!found.any()) return std::string(kPawnsProgram);
   if (found.unreadable())
     std::fprintf(stderr, "pawns: the kept game in %s cannot be read: %s\n", store.folder().c_str(),
                  found.problem.c_str());

@@ -50,7 +50,7 @@ void showTitleScreens() {
   GameRecord& game = record();
   game.returnFlag = 0;
   game.captureFlag = 0;
-  chainTo("HOPPER" + std::to_string(game.currentPlayer));
+  chainTo(hopperProgram(game.currentPlayer));
 }
 
 }  // namespace

@@ -2,13 +2,8 @@
 #include "hopper/move_flow.h"
 #include "hopper/players.h"
 #include "runtime/program.h"
-
-namespace {
-
-constexpr char kProgramName[] = {'H', 'O', 'P', 'P', 'E', 'R', '0' + pp::kOwnPlayer, '\0'};
-
-}  // namespace
+#include "runtime/program_names.h"
 
 int main() {
-  return pp::runProgram(pp::inheritedConsole(), kProgramName, pp::runHopper);
+  return pp::runProgram(pp::inheritedConsole(), pp::hopperProgram(pp::kOwnPlayer), pp::runHopper);
 }

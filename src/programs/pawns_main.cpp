@@ -11,6 +11,7 @@
 
 #include "pawns/startup.h"
 #include "runtime/program.h"
+#include "runtime/program_names.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ bool startedByConsoleHost() {
 
 int main(int /*argc*/, char** argv) {
   const int console = pp::inheritedConsole();
-  if (console >= 0) return pp::runProgram(console, "PAWNS", pp::runPawns);
+  if (console >= 0) return pp::runProgram(console, pp::kPawnsProgram, pp::runPawns);
   if (startedByConsoleHost()) {
     std::fprintf(stderr, "pawns: the console handed on by the window cannot be opened\n");
     return 1;

@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "runtime/internal.h"
+#include "runtime/program_names.h"
 #include "runtime/report_rows.h"
 
 namespace pp {
@@ -22,9 +24,6 @@ namespace {
 Segment* g_segment = nullptr;
 const Backend* g_backend = &kRealConsole;
 int g_fd = -1;  // the console's descriptor, handed on at each exec
-
-constexpr std::array<const char*, 5> kPrograms = {"PAWNS", "HOPPER1", "HOPPER2", "HOPPER3",
-                                                  "HOPPER4"};
 
 std::string upper(std::string_view text) {
   std::string out(text);
@@ -133,9 +132,7 @@ void reportError(const std::string& report, std::string_view closing) {
 }  // namespace detail
 
 bool isProgramName(std::string_view name) {
-  for (const char* known : kPrograms)
-    if (name == known) return true;
-  return false;
+  return std::find(kProgramNames.begin(), kProgramNames.end(), name) != kProgramNames.end();
 }
 
 GameRecord& record() {

@@ -10,8 +10,8 @@ namespace pp {
 
 using ProgramBody = void (*)();
 
-// Whether `name` is the hand-over name of a program of the chain: "PAWNS" or
-// "HOPPER1" to "HOPPER4".
+// Whether `name` is the hand-over name of a program of the chain, one of
+// kProgramNames.
 bool isProgramName(std::string_view name);
 
 // The console descriptor handed on by the program before, or -1.

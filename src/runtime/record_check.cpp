@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "runtime/program_names.h"
 #include "runtime/record_codes.h"
 
 namespace pp {
@@ -81,8 +82,8 @@ bool isPieceLetter(const RecordText& text) {
 // pawns starts in a game only when a move program hands back; a move program
 // only for the player whose turn it is, with the piece the turn chose.
 std::string programProblem(const GameRecord& r, std::string_view program) {
-  const std::string mover = "HOPPER" + std::to_string(r.currentPlayer);
-  if (program == "PAWNS") {
+  const std::string mover(hopperProgram(r.currentPlayer));
+  if (program == kPawnsProgram) {
     if (r.returnFlag != kMoveReturned) return "PAWNS starts in a game, but no move handed back";
     return {};
   }

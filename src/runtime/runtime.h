@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "runtime/game_record.h"
+#include "runtime/program_names.h"
 
 namespace pp {
 

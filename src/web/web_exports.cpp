@@ -13,6 +13,7 @@
 #include "console/render.h"
 #include "console/speaker_wave.h"
 #include "runtime/cp437.h"
+#include "runtime/program_names.h"
 #include "web/web_console.h"
 
 // Each program's own main (src/programs), renamed for the one module.
@@ -32,13 +33,14 @@ int startPawns() {
 }
 
 struct ProgramEntry {
-  const char* name;
+  std::string_view name;
   int (*main)();
 };
 
 const ProgramEntry kPrograms[] = {
-    {"PAWNS", startPawns},        {"HOPPER1", pp_hopper1_main}, {"HOPPER2", pp_hopper2_main},
-    {"HOPPER3", pp_hopper3_main}, {"HOPPER4", pp_hopper4_main},
+    {kPawnsProgram, startPawns},         {hopperProgram(1), pp_hopper1_main},
+    {hopperProgram(2), pp_hopper2_main}, {hopperProgram(3), pp_hopper3_main},
+    {hopperProgram(4), pp_hopper4_main},
 };
 
 Rgba g_picture[kGraphicsWidth * kTextRows * kTextGlyphHeight];
@@ -95,7 +97,7 @@ EMSCRIPTEN_KEEPALIVE void pp_web_run(const char* name) {
   // a program gets the usual one, as from a shell.
   umask(022);
   for (const ProgramEntry& entry : kPrograms)
-    if (std::string_view(entry.name) == name) web::endChain(entry.main());
+    if (entry.name == name) web::endChain(entry.main());
   web::endChain(2);
 }
 

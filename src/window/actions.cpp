@@ -2,6 +2,7 @@
 #include "window/actions.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "console/render.h"
@@ -9,6 +10,8 @@
 #include "window/announcer.h"
 #include "window/audio.h"
 #include "window/blink.h"
+#include "window/notice.h"
+#include "window/pictures_folder.h"
 #include "window/png_writer.h"
 #include "window/window.h"
 
@@ -16,6 +19,14 @@ namespace pp {
 namespace {
 
 constexpr int kVolumeStep_percent = 10;
+
+// A path in the home folder as ~/..., as the player knows it.
+std::string shownPath(const std::string& path) {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') return path;
+  const std::string prefix = std::string(home) + "/";
+  return path.rfind(prefix, 0) == 0 ? "~/" + path.substr(prefix.size()) : path;
+}
 
 }  // namespace
 
@@ -36,7 +47,7 @@ void WindowActions::perform(HostAction action, std::uint64_t now_ms) {
     case HostAction::Screenshot:
       screenshot(false, now_ms);
       break;
-    case HostAction::AspectScreenshot:
+    case HostAction::NativeScreenshot:
       screenshot(true, now_ms);
       break;
     case HostAction::ToggleMute:
@@ -62,18 +73,20 @@ void WindowActions::changeVolume(int step_percent, std::uint64_t now_ms) {
   announcer_.announce("Volume " + std::to_string(audio_.volumePercent()) + "%", now_ms);
 }
 
-void WindowActions::screenshot(bool display_aspect, std::uint64_t now_ms) {
+// The notice is the only word a game started from a launcher gives, so it
+// names the file, or why none was written.
+void WindowActions::screenshot(bool native, std::uint64_t now_ms) {
   const ScreenMode mode = segment_.mode;
   Frame frame = renderFrame(segment_, mode, blinkVisible(now_ms));
-  if (display_aspect) frame = atDisplayAspect(frame);
+  if (!native) frame = atDisplayAspect(frame);
   std::string error;
-  const std::string path = writeNewPng(".", "pawns-screenshot", frame, &error);
+  const std::string path = writeNewPng(picturesFolder(), "pawns-screenshot", frame, &error);
   if (path.empty()) {
     std::fprintf(stderr, "pawns: no screenshot: %s\n", error.c_str());
-    announcer_.announce("No screenshot", now_ms);
+    announcer_.announce("No screenshot: " + shownPath(error), now_ms, kTroubleShown_ms);
   } else {
     std::printf("Screenshot written to %s\n", path.c_str());
-    announcer_.announce("Screenshot " + path.substr(path.find_last_of('/') + 1), now_ms);
+    announcer_.announce("Screenshot " + shownPath(path), now_ms);
   }
 }
 

@@ -26,7 +26,7 @@ class WindowActions {
  private:
   void perform(HostAction action, std::uint64_t now_ms);
   void changeVolume(int step_percent, std::uint64_t now_ms);
-  void screenshot(bool display_aspect, std::uint64_t now_ms);
+  void screenshot(bool native, std::uint64_t now_ms);
 
   const Segment& segment_;
   HostWindow& window_;

@@ -13,6 +13,7 @@
 
 #include "keeping/first_program.h"
 #include "runtime/program.h"
+#include "runtime/program_names.h"
 
 namespace pp {
 namespace {
@@ -32,7 +33,7 @@ void endWithHost(pid_t host) {
 // the program the answer gives.
 [[noreturn]] void startFirstProgram(int fd, Segment& segment, bool offer_kept_game) {
   if (offer_kept_game) attachConsole(segment);
-  const std::string program = offer_kept_game ? offerKeptGame(segment) : "PAWNS";
+  const std::string program = offer_kept_game ? offerKeptGame(segment) : std::string(kPawnsProgram);
   const std::string path = programPath(programFileName(program));
   execOnConsole(fd, path);
   std::fprintf(stderr, "pawns: cannot start %s: %s\n", path.c_str(), std::strerror(errno));

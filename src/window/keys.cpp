@@ -90,7 +90,7 @@ HostAction hostActionFor(SDL_Keycode key, Uint16 modifiers) {
   const bool alt = (modifiers & KMOD_ALT) != 0;
   if (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) return HostAction::ToggleFullscreen;
   if (key == SDLK_F12)
-    return (modifiers & KMOD_SHIFT) ? HostAction::AspectScreenshot : HostAction::Screenshot;
+    return (modifiers & KMOD_SHIFT) ? HostAction::NativeScreenshot : HostAction::Screenshot;
   return lookUp(kHostKeys, key).value_or(HostAction::None);
 }
 

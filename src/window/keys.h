@@ -15,8 +15,8 @@ namespace pp {
 enum class HostAction {
   None,
   ToggleFullscreen,  // Alt+Enter, F11
-  Screenshot,        // F12
-  AspectScreenshot,  // Shift+F12
+  Screenshot,        // F12: at the monitor's 4:3
+  NativeScreenshot,  // Shift+F12: the native picture, 640 x 200 in graphics
   ToggleMute,        // F8, the mute key
   VolumeDown,        // F9, the volume-down key
   VolumeUp,          // F10, the volume-up key

@@ -47,7 +47,7 @@ Board withPieces(std::initializer_list<std::array<int, 3>> pieces) {
 }
 
 // Every capture taken, so the danger is the dice's chance times the worth.
-constexpr Weights kAlwaysCaptures{1.0, 0.0, 0.0, 0.0, 0.5, {0, 1.0, 0.7, 0.5, 0.4}};
+constexpr Weights kAlwaysCaptures{1.0, 0.0, 0.0, 1.0, {0, 1.0, 0.7, 0.5, 0.4}};
 
 double dangerToA(std::initializer_list<std::array<int, 3>> pieces) {
   return danger(withPieces(pieces), 1, 2, kAlwaysCaptures);

@@ -153,6 +153,35 @@ test('the relay itself refuses subjects outside pp.> and payloads over its limit
   }
 });
 
+// Published while the relay is away, messages wait for it, up to 1 MiB: a
+// page that hears itself sees which of them went out once the relay is back.
+test('a page away from the relay sends what it published meanwhile once back, up to 1 MiB', async () => {
+  const relay = await startRelay();
+  const SIZE = 60000;
+  try {
+    const page = await device();
+    await connect(page, relay.urls);
+    await subscribe(page, 'pp.t.away.*');
+    await page.evaluate(() => window.relay.publish('pp.t.away.ready', new Uint8Array([0])));
+    await waitFor(page, () => window.received.length === 1);
+    await page.evaluate(() => { window.received = []; });
+    await relay.stopNode(0);
+    await waitFor(page, () => window.statuses.join() === 'reconnecting');
+    await page.evaluate((size) => {
+      for (let n = 1; n <= 40; ++n) window.relay.publish('pp.t.away.frame', new Uint8Array(size).fill(n));
+    }, SIZE);
+    await relay.startNode(0);
+    await waitFor(page, () => window.statuses.join() === 'reconnecting,connected');
+    await page.evaluate(() => window.relay.publish('pp.t.away.back', new Uint8Array([41])));
+    await waitFor(page, () => window.received.some((m) => m.subject === 'pp.t.away.back'));
+    const firsts = await page.evaluate(() => window.received.map((m) => m.bytes[0]));
+    const kept = Math.floor((1 << 20) / SIZE);
+    assert.deepEqual(firsts, [...Array.from({ length: kept }, (_, i) => i + 1), 41]);
+  } finally {
+    await relay.stop();
+  }
+});
+
 // The sender numbers its messages and re-sends every one not yet answered,
 // as the table does with keys; the receiver answers the highest number it
 // holds every one up to.

@@ -80,7 +80,7 @@ TEST(HostKeys, KeysTheConsoleKeeps) {
       {SDLK_RETURN, KMOD_LALT, HostAction::ToggleFullscreen},
       {SDLK_F11, 0, HostAction::ToggleFullscreen},
       {SDLK_F12, 0, HostAction::Screenshot},
-      {SDLK_F12, KMOD_LSHIFT, HostAction::AspectScreenshot},
+      {SDLK_F12, KMOD_LSHIFT, HostAction::NativeScreenshot},
       {SDLK_F8, 0, HostAction::ToggleMute},
       {SDLK_F9, 0, HostAction::VolumeDown},
       {SDLK_F10, 0, HostAction::VolumeUp},

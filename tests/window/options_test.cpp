@@ -120,6 +120,8 @@ TEST(HostOptions, WindowNeverLargerThanTheScreen) {
        {640, 480},
        "the window is 640 x 480, --scale=1"},
       {"default on a tiny screen: the largest 4:3, silently", 0, Size{600, 464}, {533, 400}, ""},
+      {"default on an 800 x 480 screen: room for the title bar", 0, Size{800, 480}, {554, 416},
+       ""},
       {"asked on a tiny screen", 1, Size{600, 464}, {533, 400}, "the window is 533 x 400\n"},
       {"screen unknown: as asked", 5, std::nullopt, {3200, 2400}, ""},
       {"screen unknown, default", 0, std::nullopt, {640, 480}, ""},

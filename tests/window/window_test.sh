@@ -101,8 +101,10 @@ shot
 before=$(noticeEdge 0 10)
 [ "$before" != AAAAAA ] || fail "the board is grey where the notice goes: nothing to tell them apart"
 # The host says so on the terminal once the file is whole.
-saved() {
-  for _ in $(seq 50); do grep -q "Screenshot written to ./$1" game.log && return; sleep 0.1; done
+saved() {  # the file, as the terminal names it
+  local said=$1
+  [[ "$1" == /* ]] || said=./$1
+  for _ in $(seq 50); do grep -qF "Screenshot written to $said" game.log && return; sleep 0.1; done
   fail "no $1"
 }
 press F12
@@ -115,6 +117,24 @@ cmp -s pawns-screenshot-1.png pawns-screenshot-2.png || fail "the notice reached
 expect "notice gone" "noticeEdge 0 10 $before" "pixelColour 400 70 00AA00"
 press F8
 grep -q "pawns: sound muted" game.log || fail "no mute on the terminal"
+# F12 gives the picture at 4:3, Shift+F12 the native one; with no pictures
+# folder they go to the start folder, else to ~/Pictures, else to the folder
+# the desktop names.
+sizeOf() { identify -format "%wx%h" "$1"; }
+[ "$(sizeOf pawns-screenshot-1.png)" = 640x480 ] || fail "F12 is not at 4:3: $(sizeOf pawns-screenshot-1.png)"
+press shift+F12
+saved pawns-screenshot-3.png
+[ "$(sizeOf pawns-screenshot-3.png)" = 640x200 ] || fail "Shift+F12 is not native: $(sizeOf pawns-screenshot-3.png)"
+mkdir "$HOME/Pictures"
+press F12
+saved "$HOME/Pictures/pawns-screenshot-1.png"
+if command -v xdg-user-dir >/dev/null; then
+  mkdir -p "$HOME/Shots" "$XDG_CONFIG_HOME"
+  echo 'XDG_PICTURES_DIR="$HOME/Shots"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+  press F12
+  saved "$HOME/Shots/pawns-screenshot-1.png"
+  rm "$XDG_CONFIG_HOME/user-dirs.dirs"
+fi
 
 press s
 expect "sound dialogue" "pixelColour 28 140 AAAAAA" "pixelColour 400 70 00AA00"

@@ -6,13 +6,17 @@
 // What it guarantees: messages of one sender on one subject arrive in the
 // order sent, each at most once. While the connection is down the client
 // reconnects by itself (to any server given, or learned from a cluster),
-// subscribes again and then sends what was published meanwhile; a message
-// already on its way when a server stopped, or sent to a subscriber that was
-// between servers, is lost, so a table re-sends what must arrive until it is
-// answered.
+// subscribes again and then sends what was published meanwhile, up to
+// QUEUED_LIMIT bytes (past that a long outage would only pile up stale
+// messages: they are dropped, and counted on the console); nats-core itself
+// throws away what waits when it reconnects, so the queue is kept here. A
+// message already on its way when a server stopped, or sent to a subscriber
+// that was between servers, is lost, so a table re-sends what must arrive
+// until it is answered.
 import { wsconnect } from '@nats-io/nats-core';
 
 const SUBJECT_ROOT = 'pp.';
+const QUEUED_LIMIT = 1 << 20;
 
 // "connected" | "reconnecting" | "disconnected" for nats-core's status events.
 const STATUS_OF_EVENT = {
@@ -57,9 +61,12 @@ export async function connectRelay(servers, options = {}) {
 function makeRelay(connection) {
   const listeners = new Set();
   let status = 'connected';
+  const away = { messages: [], bytes: 0, dropped: 0 };
   const setStatus = (next) => {
     if (next === status) return;
     status = next;
+    if (status === 'connected') sendQueued(connection, away);
+    if (status === 'disconnected') away.messages = [];
     for (const listener of listeners) report(() => listener(next));
   };
   watchStatus(connection, setStatus);
@@ -72,7 +79,9 @@ function makeRelay(connection) {
       const limit = connection.info?.max_payload;
       if (limit && data.length > limit)
         throw new RangeError(`a message of ${data.length} bytes is over the relay's limit of ${limit}`);
-      connection.publish(subject, data);
+      if (status === 'connected') connection.publish(subject, data);
+      else if (status === 'reconnecting') queue(away, subject, data);
+      else throw new Error('the relay connection is closed');
     },
     subscribe(subject, onMessage) {
       checkSubject(subject);
@@ -81,7 +90,9 @@ function makeRelay(connection) {
           if (!error) report(() => onMessage(message.data, message.subject));
         },
       });
-      return () => subscription.unsubscribe();
+      return () => {
+        if (!connection.isClosed()) subscription.unsubscribe();
+      };
     },
     onStatus(callback) {
       listeners.add(callback);
@@ -92,6 +103,22 @@ function makeRelay(connection) {
       setStatus('disconnected');
     },
   };
+}
+
+// The copy keeps the bytes as they were when published.
+function queue(away, subject, data) {
+  if (away.bytes + data.length > QUEUED_LIMIT) {
+    ++away.dropped;
+    return;
+  }
+  away.bytes += data.length;
+  away.messages.push({ subject, data: data.slice() });
+}
+
+function sendQueued(connection, away) {
+  for (const { subject, data } of away.messages) connection.publish(subject, data);
+  if (away.dropped) console.warn(`relay: ${away.dropped} messages dropped while away from the relay`);
+  Object.assign(away, { messages: [], bytes: 0, dropped: 0 });
 }
 
 async function watchStatus(connection, setStatus) {
