@@ -13,7 +13,7 @@ constexpr int kTextCursorFirst = 13, kTextCursorLast = 14;
 
 void renderGraphics(const Segment& segment, Rgba* out, int pitch_pixels) {
   for (int y = 0; y < kGraphicsHeight; ++y) {
-    const std::uint8_t* source = segment.pixels[y];
+    const std::uint8_t* source = segment.screen.pixels[y];
     Rgba* row = out + static_cast<std::ptrdiff_t>(y) * pitch_pixels;
     for (int x = 0; x < kGraphicsWidth; ++x) row[x] = kPalette[source[x] & 15];
   }
@@ -35,20 +35,20 @@ void renderText(const Segment& segment, bool blink_visible, Rgba* out, int pitch
   for (int row = 0; row < kTextRows; ++row) {
     Rgba* cell_row = out + static_cast<std::ptrdiff_t>(row) * kTextGlyphHeight * pitch_pixels;
     for (int column = 0; column < kTextColumns; ++column)
-      renderCell(segment, segment.cells[row][column], blink_visible, cell_row + 8 * column,
+      renderCell(segment, segment.screen.cells[row][column], blink_visible, cell_row + 8 * column,
                  pitch_pixels);
   }
 }
 
 void renderCursor(const Segment& segment, ScreenMode mode, Rgba* out, int pitch_pixels) {
-  const int row = segment.cursor_row, column = segment.cursor_column;
+  const int row = segment.screen.cursor_row, column = segment.screen.cursor_column;
   // Past the last column the cursor has no cell to sit in.
   if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return;
   const bool text = mode == ScreenMode::Text;
   const int cell_height = text ? kTextGlyphHeight : 8;
   const int first = text ? kTextCursorFirst : kGraphicsCursorFirst;
   const int last = text ? kTextCursorLast : kGraphicsCursorLast;
-  const Rgba colour = kPalette[segment.foreground & 15];
+  const Rgba colour = kPalette[segment.screen.foreground & 15];
   for (int line = first; line <= last; ++line) {
     Rgba* start = out + static_cast<std::ptrdiff_t>((row - 1) * cell_height + line) * pitch_pixels +
                   8 * (column - 1);
@@ -65,7 +65,7 @@ Size nativeSize(ScreenMode mode) {
 
 bool hasBlinkingCells(const Segment& segment, ScreenMode mode) {
   if (mode != ScreenMode::Text) return false;
-  for (const auto& row : segment.cells)
+  for (const auto& row : segment.screen.cells)
     for (const TextCell& cell : row)
       if (cell.blink && cell.character != 0 && cell.character != 32) return true;
   return false;

@@ -2,7 +2,9 @@
 #include "console/snapshot.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <tuple>
 
 #include "runtime/program.h"
 #include "runtime/record_check.h"
@@ -144,18 +146,33 @@ bool readRecord(Reader& in, GameRecord& r) {
   return in.ok();
 }
 
-std::string screenProblem(const Snapshot& s) {
-  if (s.cursor_row < 1 || s.cursor_row > kTextRows || s.cursor_column < 1 ||
-      s.cursor_column > kTextColumns + 1)
+// The bytes of the picture of the screen's mode, the one a snapshot keeps.
+std::string_view keptPicture(const Screen& screen) {
+  if (screen.mode == ScreenMode::Graphics)
+    return {reinterpret_cast<const char*>(screen.pixels), sizeof screen.pixels};
+  return {reinterpret_cast<const char*>(screen.cells), sizeof screen.cells};
+}
+void* keptPictureRoom(Screen& screen) {
+  if (screen.mode == ScreenMode::Graphics) return screen.pixels;
+  return screen.cells;
+}
+
+std::string screenProblem(const Screen& screen) {
+  if (screen.cursor_row < 1 || screen.cursor_row > kTextRows || screen.cursor_column < 1 ||
+      screen.cursor_column > kTextColumns + 1)
     return "the cursor is off the screen";
-  if (s.foreground > 15 || s.background > 15 || s.blink > 1) return "a colour is out of range";
-  if (s.mode == ScreenMode::Graphics) {
-    if (std::any_of(s.pixels.begin(), s.pixels.end(), [](std::uint8_t c) { return c > 15; }))
+  if (screen.foreground > 15 || screen.background > 15 || screen.blink > 1)
+    return "a colour is out of range";
+  if (screen.mode == ScreenMode::Graphics) {
+    const std::uint8_t* pixels = &screen.pixels[0][0];
+    if (std::any_of(pixels, pixels + sizeof screen.pixels, [](std::uint8_t c) { return c > 15; }))
       return "a pixel of the picture has no colour";
-  } else if (std::any_of(s.cells.begin(), s.cells.end(), [](const TextCell& c) {
-               return c.foreground > 15 || c.background > 15 || c.blink > 1;
-             })) {
-    return "a cell of the picture has no colour";
+  } else {
+    const TextCell* cells = &screen.cells[0][0];
+    if (std::any_of(cells, cells + kTextRows * kTextColumns, [](const TextCell& c) {
+          return c.foreground > 15 || c.background > 15 || c.blink > 1;
+        }))
+      return "a cell of the picture has no colour";
   }
   return {};
 }
@@ -165,40 +182,34 @@ std::string readPayload(std::string_view payload, Snapshot& s) {
   const std::string_view name = in.bytes(kProgramBytes);
   s.program.assign(name.data(), strnlen(name.data(), name.size()));
   const std::uint8_t mode = in.u8();
-  s.cursor_row = static_cast<std::int8_t>(in.u8());
-  s.cursor_column = static_cast<std::int8_t>(in.u8());
-  s.foreground = in.u8();
-  s.background = in.u8();
-  s.blink = in.u8();
+  s.screen.cursor_row = static_cast<std::int8_t>(in.u8());
+  s.screen.cursor_column = static_cast<std::int8_t>(in.u8());
+  s.screen.foreground = in.u8();
+  s.screen.background = in.u8();
+  s.screen.blink = in.u8();
   if (!in.ok()) return "it ends before its screen";
   if (!isProgramName(s.program) || name.find_first_not_of('\0', s.program.size()) != name.npos)
     return "it names no program of the game";
   if (mode > 1) return "its screen mode " + std::to_string(mode) + " is none of the game's";
-  s.mode = static_cast<ScreenMode>(mode);
+  s.screen.mode = static_cast<ScreenMode>(mode);
   if (!readRecord(in, s.record)) return "its game state record is cut short or garbled";
-  if (s.mode == ScreenMode::Graphics) {
-    const std::string_view pixels = in.bytes(s.pixels.size());
-    if (in.ok()) std::memcpy(s.pixels.data(), pixels.data(), pixels.size());
-  } else {
-    const std::string_view cells = in.bytes(sizeof s.cells);
-    if (in.ok()) std::memcpy(s.cells.data(), cells.data(), cells.size());
-  }
+  const std::string_view picture = in.bytes(keptPicture(s.screen).size());
   if (!in.ok()) return "its picture is cut short";
+  std::memcpy(keptPictureRoom(s.screen), picture.data(), picture.size());
   if (!in.atEnd()) return "it holds more than a saved game";
-  if (std::string problem = screenProblem(s); !problem.empty()) return problem;
+  if (std::string problem = screenProblem(s.screen); !problem.empty()) return problem;
   return recordProblem(s.record, s.program);
 }
 
 }  // namespace
 
 bool Snapshot::operator==(const Snapshot& other) const {
+  const Screen& a = screen;
+  const Screen& b = other.screen;
   return program == other.program && std::memcmp(&record, &other.record, sizeof record) == 0 &&
-         mode == other.mode && cursor_row == other.cursor_row &&
-         cursor_column == other.cursor_column && foreground == other.foreground &&
-         background == other.background && blink == other.blink &&
-         (mode == ScreenMode::Graphics
-              ? pixels == other.pixels
-              : std::memcmp(cells.data(), other.cells.data(), sizeof cells) == 0);
+         std::tie(a.mode, a.cursor_row, a.cursor_column, a.foreground, a.background, a.blink) ==
+             std::tie(b.mode, b.cursor_row, b.cursor_column, b.foreground, b.background, b.blink) &&
+         keptPicture(a) == keptPicture(b);
 }
 
 Snapshot takeSnapshot(const Segment& segment, std::string_view program) {
@@ -210,31 +221,13 @@ Snapshot takeSnapshot(const Segment& segment, std::string_view program) {
 void takeSnapshotInto(Snapshot& s, const Segment& segment, std::string_view program) {
   s.program = program;
   s.record = segment.game;
-  s.mode = segment.mode;
-  s.cursor_row = segment.cursor_row;
-  s.cursor_column = segment.cursor_column;
-  s.foreground = segment.foreground;
-  s.background = segment.background;
-  s.blink = segment.blink;
-  if (s.mode == ScreenMode::Graphics)
-    std::memcpy(s.pixels.data(), segment.pixels, sizeof segment.pixels);
-  else
-    std::memcpy(s.cells.data(), segment.cells, sizeof segment.cells);
+  s.screen = segment.screen;
 }
 
 void restoreSnapshot(Segment& segment, const Snapshot& s) {
   segment.game = s.record;
-  segment.mode = s.mode;
-  segment.cursor_row = s.cursor_row;
-  segment.cursor_column = s.cursor_column;
-  segment.foreground = s.foreground;
-  segment.background = s.background;
-  segment.blink = s.blink;
-  if (s.mode == ScreenMode::Graphics)
-    std::memcpy(segment.pixels, s.pixels.data(), sizeof segment.pixels);
-  else
-    std::memcpy(segment.cells, s.cells.data(), sizeof segment.cells);
-  segment.video_generation.fetch_add(1, std::memory_order_release);
+  segment.screen = s.screen;
+  markPictureChanged(segment);
 }
 
 bool gameInProgress(const GameRecord& record, std::string_view program) {
@@ -243,7 +236,7 @@ bool gameInProgress(const GameRecord& record, std::string_view program) {
 }
 
 bool endedThroughEndScreen(const Segment& segment, int exit_status) {
-  return exit_status == 0 && segment.chain_ended.load() != 0;
+  return exit_status == 0 && chainEnded(segment);
 }
 
 std::string encodeSnapshot(const Snapshot& s) {
@@ -251,18 +244,15 @@ std::string encodeSnapshot(const Snapshot& s) {
   char name[kProgramBytes] = {};
   std::memcpy(name, s.program.data(), std::min(s.program.size(), kProgramBytes));
   payload.bytes(name, sizeof name);
-  payload.u8(static_cast<std::uint8_t>(s.mode));
-  payload.u8(static_cast<std::uint8_t>(s.cursor_row));
-  payload.u8(static_cast<std::uint8_t>(s.cursor_column));
-  payload.u8(s.foreground);
-  payload.u8(s.background);
-  payload.u8(s.blink);
+  payload.u8(static_cast<std::uint8_t>(s.screen.mode));
+  payload.u8(static_cast<std::uint8_t>(s.screen.cursor_row));
+  payload.u8(static_cast<std::uint8_t>(s.screen.cursor_column));
+  payload.u8(s.screen.foreground);
+  payload.u8(s.screen.background);
+  payload.u8(s.screen.blink);
   writeRecord(payload, s.record);
-  if (s.mode == ScreenMode::Graphics) {
-    payload.bytes(s.pixels.data(), s.pixels.size());
-  } else {
-    payload.bytes(s.cells.data(), sizeof s.cells);
-  }
+  const std::string_view picture = keptPicture(s.screen);
+  payload.bytes(picture.data(), picture.size());
   Writer file;
   file.bytes(kMagic, sizeof kMagic);
   file.u32(kSnapshotVersion);

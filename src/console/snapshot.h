@@ -4,7 +4,6 @@
 // starting that program on a restored snapshot goes on with the game.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,15 +16,9 @@ namespace pp {
 struct Snapshot {
   std::string program;  // "PAWNS", "HOPPER1" to "HOPPER4"
   GameRecord record{};
-  ScreenMode mode = ScreenMode::Text;
-  std::int8_t cursor_row = 1;
-  std::int8_t cursor_column = 1;
-  std::uint8_t foreground = 7;
-  std::uint8_t background = 0;
-  std::uint8_t blink = 0;
-  // Only the picture of `mode` is kept: selecting the other mode clears it.
-  std::array<std::uint8_t, kGraphicsWidth * kGraphicsHeight> pixels{};
-  std::array<TextCell, kTextColumns * kTextRows> cells{};
+  // Only the picture of `screen.mode` is kept: selecting the other mode
+  // clears it.
+  Screen screen{};
 
   bool operator==(const Snapshot&) const;
 };
@@ -37,7 +30,7 @@ constexpr std::uint32_t kSnapshotVersion = 1;
 Snapshot takeSnapshot(const Segment& segment, std::string_view program);
 // The same into a snapshot kept for it, with nothing allocated.
 void takeSnapshotInto(Snapshot& snapshot, const Segment& segment, std::string_view program);
-// Puts the record, the picture, the mode, the cursor and the colours back.
+// Puts the record and the screen back.
 void restoreSnapshot(Segment& segment, const Snapshot& snapshot);
 
 // Whether the chain, as `program` starts on this record, is inside a game: a

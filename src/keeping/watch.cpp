@@ -5,30 +5,29 @@ namespace pp {
 
 SnapshotWatch::SnapshotWatch(Segment& segment, SnapshotKeeper& keeper)
     : segment_(segment), keeper_(keeper) {
-  segment_.hold_at_start.store(1);
+  holdEachStart(segment_, true);
   thread_ = std::thread([this] { watch(); });
 }
 
 SnapshotWatch::~SnapshotWatch() {
-  segment_.hold_at_start.store(0);
+  holdEachStart(segment_, false);
   stop_.store(true);
-  segment_.state_signal.fetch_add(1);
-  futexWakeAll(segment_.state_signal);
+  signalStateChange(segment_);
   thread_.join();
-  if (segment_.held.load()) releaseHeldProgram(segment_);
+  if (programHeld(segment_)) releaseHeldProgram(segment_);
 }
 
 void SnapshotWatch::watch() {
   for (;;) {
     // Read before the flags: a change after it ends the wait below.
-    const std::uint32_t seen = segment_.state_signal.load();
+    const std::uint32_t seen = stateSeen(segment_);
     if (stop_.load()) return;
-    if (segment_.held.load()) {
+    if (programHeld(segment_)) {
       keeper_.programStarted(segment_, runningProgram(segment_));
       releaseHeldProgram(segment_);
       continue;
     }
-    futexWait(segment_.state_signal, seen);
+    waitForStateChange(segment_, seen);
   }
 }
 

@@ -30,6 +30,11 @@ struct Backend {
   // Ends the running program: a hand-over, the end of the chain or an error.
   // Never returns.
   void (*stop)(const ProgramStop& stop);
+  // The tone ring is full: returns once the console has read it (the ring's
+  // signal has moved on from `seen`). Null: the tone is dropped, as the
+  // window's audio, which pulls in real time, only falls that far behind
+  // when it has stopped.
+  void (*wait_for_tone_room)(std::uint32_t seen);
 };
 
 // The window's programs: the monotonic clock; a stop execs or exits.

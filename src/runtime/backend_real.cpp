@@ -36,7 +36,7 @@ std::uint64_t seedFromClocks() {
 void waitForKeySignalUntil(std::uint32_t seen, std::int64_t until_us) {
   const std::int64_t left_us = until_us - monotonicMicros();
   if (left_us > 0)
-    futexWait(detail::seg().key_signal, seen, static_cast<int>((left_us + 999) / 1000));
+    futexWait(detail::seg().keys.signal, seen, static_cast<int>((left_us + 999) / 1000));
 }
 
 }  // namespace
@@ -44,6 +44,6 @@ void waitForKeySignalUntil(std::uint32_t seen, std::int64_t until_us) {
 const Backend kRealConsole{monotonicMicros,          sleepUntil,
                            seedFromClocks,           kQueueLead_us,
                            detail::waitForKeySignal, waitForKeySignalUntil,
-                           detail::stopProcess};
+                           detail::stopProcess,      nullptr};
 
 }  // namespace pp

@@ -1,5 +1,7 @@
 // The test console: virtual time only moves the console's clock forward, so
 // a run repeats exactly and takes no time; the seed comes from the test.
+#include <stdexcept>
+
 #include "runtime/backend.h"
 #include "runtime/internal.h"
 
@@ -34,11 +36,18 @@ void letTimePass(std::uint32_t, std::int64_t until_us) {
   sleepVirtually(until_us);
 }
 
+// In one process the tones are read only once the program has given back
+// control: more than a ring of them unread is a test that forgot to.
+[[noreturn]] void toneRingOverrun(std::uint32_t) {
+  throw std::logic_error("more tones than the tone ring holds were queued without being read");
+}
+
 }  // namespace
 
-const Backend kTestConsole{virtualNow,  sleepVirtually,     testSeed, 0, detail::waitForKeySignal,
-                           letTimePass, detail::stopProcess};
-const Backend kInProcess{virtualNow,    sleepVirtually, testSeed, 0,
-                         stopWithNoKey, letTimePass,    throwStop};
+const Backend kTestConsole{
+    virtualNow,          sleepVirtually,         testSeed, 0, detail::waitForKeySignal, letTimePass,
+    detail::stopProcess, detail::waitForToneRoom};
+const Backend kInProcess{virtualNow,    sleepVirtually, testSeed,  0,
+                         stopWithNoKey, letTimePass,    throwStop, toneRingOverrun};
 
 }  // namespace pp

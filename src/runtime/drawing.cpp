@@ -12,12 +12,12 @@ namespace {
 using detail::seg;
 
 int colourOrCurrent(int colour) {
-  return colour < 0 ? seg().foreground : colour & 15;
+  return colour < 0 ? seg().screen.foreground : colour & 15;
 }
 
 void plot(int x, int y, int colour) {
   if (x < 0 || x >= kGraphicsWidth || y < 0 || y >= kGraphicsHeight) return;
-  seg().pixels[y][x] = static_cast<std::uint8_t>(colour);
+  seg().screen.pixels[y][x] = static_cast<std::uint8_t>(colour);
 }
 
 void plotLine(int x1, int y1, int x2, int y2, int colour) {
@@ -94,7 +94,7 @@ void drawCircle(int x, int y, int radius, int colour) {
 // neighbours without crossing the border colour is repainted.
 void floodFill(int x, int y, int paint, int border) {
   if (x < 0 || x >= kGraphicsWidth || y < 0 || y >= kGraphicsHeight) return;
-  auto& pixels = seg().pixels;
+  auto& pixels = seg().screen.pixels;
   const auto border_colour = static_cast<std::uint8_t>(border & 15);
   if (pixels[y][x] == border_colour) return;
   std::vector<bool> seen(kGraphicsWidth * kGraphicsHeight, false);

@@ -16,6 +16,9 @@ const Backend& backend();
 // A program in a process of its own: waits on the key signal, announced to
 // the console; a stop execs the next program or ends the chain.
 void waitForKeySignal(std::uint32_t seen);
+// A program in a process of its own on a console that reads every tone:
+// says so to the console and waits until it has read the tone ring.
+void waitForToneRoom(std::uint32_t seen);
 [[noreturn]] void stopProcess(const ProgramStop& stop);
 
 // The steps of a stop every console shares: the report to standard error,

@@ -12,11 +12,8 @@ namespace {
 using detail::seg;
 
 bool takeKey(std::string& key) {
-  Segment& s = seg();
-  const std::uint32_t head = s.key_head.load();
-  if (head == s.key_tail.load()) return false;
-  const KeyCode code = s.keys[head % Segment::kKeyQueueSize];
-  s.key_head.store(head + 1);
+  KeyCode code{};
+  if (!seg().keys.pop(code)) return false;
   key.assign(code.bytes, code.length == 2 ? 2 : 1);
   return true;
 }
@@ -56,7 +53,7 @@ namespace detail {
 
 void waitForKeySignal(std::uint32_t seen) {
   announceWaiting(true);
-  futexWait(seg().key_signal, seen);
+  futexWait(seg().keys.signal, seen);
   // The flag goes down before the key is taken, so the console never sees
   // "waiting" with an empty queue while a key is being handled.
   announceWaiting(false);
@@ -74,7 +71,7 @@ std::string waitKeyAmong(std::string_view keys, int milliseconds) {
   const std::int64_t until_us = console.now_us() + milliseconds * 1000LL;
   std::string key;
   for (;;) {
-    const std::uint32_t seen = s.key_signal.load();
+    const std::uint32_t seen = s.keys.seen();
     while (takeKey(key)) {
       if (key.size() == 1 && keys.find(key[0]) != std::string_view::npos) return key;
     }
@@ -100,7 +97,7 @@ std::string waitKey() {
   Segment& s = seg();
   std::string key;
   for (;;) {
-    const std::uint32_t seen = s.key_signal.load();
+    const std::uint32_t seen = s.keys.seen();
     if (takeKey(key)) return key;
     detail::backend().wait_for_key(seen);
   }
@@ -125,9 +122,9 @@ std::string inputLine(int max_chars) {
     if (c == '\b') {
       if (line.empty()) continue;
       line.pop_back();
-      s.cursor_column = static_cast<std::int8_t>(s.cursor_column - 1);
+      s.screen.cursor_column = static_cast<std::int8_t>(s.screen.cursor_column - 1);
       printInline(" ");
-      s.cursor_column = static_cast<std::int8_t>(s.cursor_column - 1);
+      s.screen.cursor_column = static_cast<std::int8_t>(s.screen.cursor_column - 1);
       continue;
     }
     if (c < 32 || c == 127 || static_cast<int>(line.size()) >= max_chars) continue;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "runtime/game_record.h"
 #include "runtime/runtime.h"
@@ -41,11 +42,58 @@ struct ProgramName {
   char text[12];
 };
 
+// What the picture on the screen is made of and where the next text goes:
+// the mode, the cursor, the colours, and the picture of each mode (only the
+// current mode's is shown; selecting the other mode clears it). A snapshot
+// keeps the same.
+struct Screen {
+  ScreenMode mode = ScreenMode::Text;
+  std::int8_t cursor_row = 1;     // 1 to 25
+  std::int8_t cursor_column = 1;  // 1 to 80
+  std::uint8_t foreground = 7;
+  std::uint8_t background = 0;
+  std::uint8_t blink = 0;
+  std::uint8_t pixels[kGraphicsHeight][kGraphicsWidth] = {};
+  TextCell cells[kTextRows][kTextColumns] = {};
+};
+
+// A queue between a console and its program, one side pushing and the other
+// popping: the keyboard's keys, the speaker's tones. `signal` is the futex
+// word a waiting side sleeps on, bumped by wake().
+template <typename Item, std::uint32_t kSize>
+struct Ring {
+  static constexpr std::uint32_t kCapacity = kSize;
+
+  std::atomic<std::uint32_t> head;
+  std::atomic<std::uint32_t> tail;
+  Item items[kSize];
+  std::atomic<std::uint32_t> signal;
+
+  // False, and nothing queued, when the ring is full.
+  bool push(const Item& item) {
+    const std::uint32_t at = tail.load(std::memory_order_relaxed);
+    if (at - head.load(std::memory_order_acquire) >= kSize) return false;
+    items[at % kSize] = item;
+    tail.store(at + 1, std::memory_order_release);
+    return true;
+  }
+  bool pop(Item& item) {
+    const std::uint32_t at = head.load(std::memory_order_relaxed);
+    if (at == tail.load(std::memory_order_acquire)) return false;
+    item = items[at % kSize];
+    head.store(at + 1, std::memory_order_release);
+    return true;
+  }
+  bool empty() const {
+    return head.load(std::memory_order_acquire) == tail.load(std::memory_order_acquire);
+  }
+  // The signal as it is now, to wait for a change from.
+  std::uint32_t seen() const { return signal.load(); }
+  void wake();
+};
+
 struct Segment {
-  static constexpr std::uint32_t kMagic = 0x50504331;  // "PPC1"
-  static constexpr int kKeyQueueSize = 64;
-  static constexpr int kToneRingSize = 1024;
-  static constexpr int kToneLogSize = 8192;
+  static constexpr std::uint32_t kMagic = 0x50504332;  // "PPC2"
   static constexpr int kChainLogSize = 256;
 
   std::uint32_t magic;
@@ -59,40 +107,26 @@ struct Segment {
   std::atomic<std::int64_t> virtual_now_us;
 
   // Video memory.
-  ScreenMode mode;
-  std::int8_t cursor_row;     // 1 to 25
-  std::int8_t cursor_column;  // 1 to 80
-  std::uint8_t foreground;
-  std::uint8_t background;
-  std::uint8_t blink;
+  Screen screen;
   std::atomic<std::uint8_t> cursor_shown;  // a line input is waiting
   std::atomic<std::uint32_t> video_generation;
-  std::uint8_t pixels[kGraphicsHeight][kGraphicsWidth];
-  TextCell cells[kTextRows][kTextColumns];
   std::uint8_t font8[256][8];    // graphics-mode glyphs, bit 7 leftmost
   std::uint8_t font16[256][16];  // text-mode glyphs
 
-  // Keyboard: the host or test pushes at key_tail, the program pops at
-  // key_head. key_signal is the futex word bumped on every push.
-  std::atomic<std::uint32_t> key_head;
-  std::atomic<std::uint32_t> key_tail;
-  KeyCode keys[kKeyQueueSize];
-  std::atomic<std::uint32_t> key_signal;
+  // Keyboard: the console pushes, the program pops; the signal is bumped at
+  // every push.
+  Ring<KeyCode, 64> keys;
   std::atomic<std::uint32_t> waiting_for_key;
   // Counts every change of waiting_for_key, so a console can tell that the
   // program waited all the time it looked at the queue.
   std::atomic<std::uint32_t> wait_changes;
 
-  // Speaker: tones to sound, pulled by the audio callback; speaker_busy_until
-  // is when the last queued tone ends. The log keeps every tone played.
-  // tone_signal is the futex word bumped when a tone is queued.
-  std::atomic<std::uint32_t> tone_head;
-  std::atomic<std::uint32_t> tone_tail;
-  ToneEvent tone_ring[kToneRingSize];
+  // Speaker: the program pushes the tones to sound, the window's audio
+  // callback pulls them; speaker_busy_until is when the last queued tone
+  // ends. The signal is bumped when a tone is queued for the window, and by
+  // a test console that has read the ring.
+  Ring<ToneEvent, 1024> tones;
   std::atomic<std::int64_t> speaker_busy_until_us;
-  std::atomic<std::uint64_t> tone_count;
-  ToneEvent tone_log[kToneLogSize];
-  std::atomic<std::uint32_t> tone_signal;
 
   // Programs: state_signal is the futex word bumped when the program starts
   // waiting for a key or ends.
@@ -132,14 +166,42 @@ constexpr const char* kConsoleHostVariable = "PAWNS_CONSOLE_HOST";
 void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t seen, int timeout_ms = -1);
 void futexWakeAll(std::atomic<std::uint32_t>& word);
 
+template <typename Item, std::uint32_t kSize>
+void Ring<Item, kSize>::wake() {
+  signal.fetch_add(1);
+  futexWakeAll(signal);
+}
+
 // Console side helpers.
 bool pushKey(Segment& segment, KeyCode key);
 bool popTone(Segment& segment, ToneEvent& tone);
 std::int64_t monotonicMicros();
+// The program waits for a key and none is queued, and did so all the time
+// this looked.
+bool waitsForKeyWithNoneQueued(const Segment& segment);
 // The upper-case name of the program that started last; empty before the
 // first.
 std::string runningProgram(const Segment& segment);
+// Every program of the chain in order, the last kChainLogSize at most.
+std::vector<std::string> programsRun(const Segment& segment);
 // Lets the program held at its start go on.
 void releaseHeldProgram(Segment& segment);
+// Programs started from now on are held at their start, or no longer.
+void holdEachStart(Segment& segment, bool hold);
+bool programHeld(const Segment& segment);
+// The picture changed other than through the programs' drawing.
+void markPictureChanged(Segment& segment);
+std::uint32_t pictureGeneration(const Segment& segment);
+// The state signal as it is now, and a wait for it to move on from `seen`.
+std::uint32_t stateSeen(const Segment& segment);
+void waitForStateChange(Segment& segment, std::uint32_t seen, int timeout_ms = -1);
+// Wakes whoever waits for the state signal.
+void signalStateChange(Segment& segment);
+// The chain has ended (the program made it known), and the mark taken off
+// before a new chain starts.
+bool chainEnded(const Segment& segment);
+void clearChainEnd(Segment& segment);
+// The test console's clock.
+std::int64_t virtualNow_us(const Segment& segment);
 
 }  // namespace pp

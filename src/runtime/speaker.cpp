@@ -9,26 +9,32 @@ namespace {
 
 using detail::seg;
 
+// A full ring drops the tone for the window's audio, as ever; a console
+// that reads every tone from the ring is waited for.
 void queueForAudio(const ToneEvent& tone) {
   Segment& s = seg();
-  const std::uint32_t tail = s.tone_tail.load(std::memory_order_relaxed);
-  if (tail - s.tone_head.load(std::memory_order_acquire) >= Segment::kToneRingSize) return;
-  s.tone_ring[tail % Segment::kToneRingSize] = tone;
-  s.tone_tail.store(tail + 1, std::memory_order_release);
+  const Backend& console = detail::backend();
+  for (;;) {
+    const std::uint32_t seen = s.tones.seen();
+    if (s.tones.push(tone)) break;
+    if (console.wait_for_tone_room == nullptr) return;
+    console.wait_for_tone_room(seen);
+  }
   // The window's speaker sleeps until a tone comes.
-  if (s.virtual_time) return;
-  s.tone_signal.fetch_add(1);
-  futexWakeAll(s.tone_signal);
-}
-
-void logTone(const ToneEvent& tone) {
-  Segment& s = seg();
-  const std::uint64_t n = s.tone_count.load();
-  s.tone_log[n % Segment::kToneLogSize] = tone;
-  s.tone_count.store(n + 1);
+  if (!s.virtual_time) s.tones.wake();
 }
 
 }  // namespace
+
+namespace detail {
+
+void waitForToneRoom(std::uint32_t seen) {
+  Segment& s = seg();
+  signalStateChange(s);
+  futexWait(s.tones.signal, seen);
+}
+
+}  // namespace detail
 
 void playTone(double frequency_hz, double duration_ticks) {
   Segment& s = seg();
@@ -40,7 +46,6 @@ void playTone(double frequency_hz, double duration_ticks) {
   if (queue_at > console.now_us()) console.sleep_until_us(queue_at);
   const ToneEvent tone{frequency_hz, duration_ticks, std::max(console.now_us(), busy_until)};
   queueForAudio(tone);
-  logTone(tone);
   s.speaker_busy_until_us.store(tone.start_us + duration_us);
 }
 

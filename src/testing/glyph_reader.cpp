@@ -26,7 +26,8 @@ int findGlyph(const Segment& segment, std::uint64_t bits) {
 std::uint64_t cellBits(const Segment& segment, int x0, int y0, int colour) {
   std::uint64_t bits = 0;
   for (int dy = 0; dy < 8; ++dy)
-    for (int dx = 0; dx < 8; ++dx) bits = bits << 1 | (segment.pixels[y0 + dy][x0 + dx] == colour);
+    for (int dx = 0; dx < 8; ++dx)
+      bits = bits << 1 | (segment.screen.pixels[y0 + dy][x0 + dx] == colour);
   return bits;
 }
 }  // namespace
@@ -35,7 +36,7 @@ TextCell readGraphicsCell(const Segment& segment, int row, int column) {
   const int x0 = 8 * (column - 1), y0 = 8 * (row - 1);
   std::set<int> colours;
   for (int dy = 0; dy < 8; ++dy)
-    for (int dx = 0; dx < 8; ++dx) colours.insert(segment.pixels[y0 + dy][x0 + dx]);
+    for (int dx = 0; dx < 8; ++dx) colours.insert(segment.screen.pixels[y0 + dy][x0 + dx]);
   if (colours.size() == 1) return TextCell{32, 0, static_cast<std::uint8_t>(*colours.begin()), 0};
   if (colours.size() != 2) return TextCell{0, 0, 0, 0};
   // The glyph is drawn in the colour that is not black; on a coloured

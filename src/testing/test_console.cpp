@@ -60,8 +60,7 @@ void TestConsole::startExecutable(const std::string& path, const std::string& wo
 
 void TestConsole::launch(const std::string& path, const std::string& working_dir) {
   if (child_ > 0) throw std::logic_error("a program is already running on this console");
-  segment_->chain_ended.store(0);
-  segment_->chain_status = 0;
+  clearChainEnd(*segment_);
   exit_status_ = -1;
   // Everything the child needs is made before the fork: tests and the soak
   // start programs from several threads, and a forked child may only call
@@ -95,13 +94,18 @@ bool TestConsole::reapChild(bool wait) {
   return true;
 }
 
-// The flag and the queue are read apart; only when no change of the flag came
-// between the reads did the program wait, with nothing queued, all along.
-bool TestConsole::waitsWithNoKey() const {
-  const std::uint32_t changes = segment_->wait_changes.load();
-  const bool waiting = segment_->waiting_for_key.load() != 0;
-  const bool empty = segment_->key_head.load() == segment_->key_tail.load();
-  return waiting && empty && segment_->wait_changes.load() == changes;
+// Each tone as the program queued it; a program that filled the ring waits
+// for this and goes on.
+void TestConsole::readTones() const {
+  ToneEvent tone{};
+  bool read = false;
+  while (segment_->tones.pop(tone)) {
+    read = true;
+    ++tones_played_;
+    tone_log_.push_back(tone);
+    if (tone_log_.size() > kToneLogSize) tone_log_.pop_front();
+  }
+  if (read) segment_->tones.wake();
 }
 
 TestConsole::State TestConsole::runUntilIdle(int timeout_ms) {
@@ -110,13 +114,14 @@ TestConsole::State TestConsole::runUntilIdle(int timeout_ms) {
   // reached its start since, and that start must be reported first.
   if (hold_reported_) release();
   for (;;) {
-    const std::uint32_t seen = segment_->state_signal.load();
+    const std::uint32_t seen = stateSeen(*segment_);
+    readTones();
     if (reapChild(false)) {
       if (keeper_ != nullptr && endedThroughEndScreen(*segment_, exit_status_)) keeper_->gameOver();
       return State::Ended;
     }
     // A hold it did not ask for is served by whoever asked.
-    if (segment_->held.load() && (hold_for_test_ || keeper_ != nullptr)) {
+    if (programHeld(*segment_) && (hold_for_test_ || keeper_ != nullptr)) {
       if (keeper_ != nullptr) {
         keeper_->programStarted(*segment_, running());
         keeper_->flush();
@@ -128,14 +133,14 @@ TestConsole::State TestConsole::runUntilIdle(int timeout_ms) {
       hold_reported_ = true;
       return State::ProgramStarted;
     }
-    if (waitsWithNoKey()) return State::WaitingForKey;
+    if (waitsForKeyWithNoneQueued(*segment_)) return State::WaitingForKey;
     if (std::chrono::steady_clock::now() > deadline) {
       kill(child_, SIGKILL);
       reapChild(true);
       throw std::runtime_error("the program neither waited for a key nor ended in time: " +
                                running());
     }
-    futexWait(segment_->state_signal, seen, 5);
+    waitForStateChange(*segment_, seen, 5);
   }
 }
 
@@ -155,7 +160,7 @@ void TestConsole::keepSnapshots(SnapshotKeeper* keeper) {
 }
 
 void TestConsole::updateHold() {
-  segment_->hold_at_start.store(hold_for_test_ || keeper_ != nullptr ? 1 : 0);
+  holdEachStart(*segment_, hold_for_test_ || keeper_ != nullptr);
 }
 
 Snapshot TestConsole::takeSnapshot() const {
@@ -203,22 +208,17 @@ std::string TestConsole::running() const {
 }
 
 std::vector<std::string> TestConsole::chain() const {
-  const std::uint32_t n = segment_->chain_length.load();
-  const std::uint32_t first = n > Segment::kChainLogSize ? n - Segment::kChainLogSize : 0;
-  std::vector<std::string> names;
-  for (std::uint32_t k = first; k < n; ++k)
-    names.emplace_back(segment_->chain_log[k % Segment::kChainLogSize].text);
-  return names;
+  return programsRun(*segment_);
 }
 
 int TestConsole::pixel(int x, int y) const {
   if (x < 0 || x >= kGraphicsWidth || y < 0 || y >= kGraphicsHeight) return -1;
-  return segment_->pixels[y][x];
+  return segment_->screen.pixels[y][x];
 }
 
 TextCell TestConsole::cell(int row, int column) const {
   if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return TextCell{};
-  if (segment_->mode == ScreenMode::Text) return segment_->cells[row - 1][column - 1];
+  if (segment_->screen.mode == ScreenMode::Text) return segment_->screen.cells[row - 1][column - 1];
   return readGraphicsCell(*segment_, row, column);
 }
 
@@ -229,7 +229,7 @@ std::string TestConsole::textAt(int row, int column, int length) const {
     // A text-mode cell of code 0 shows blank; in graphics mode 0 means that
     // no glyph matched.
     if (c == 0)
-      text.push_back(segment_->mode == ScreenMode::Text ? ' ' : '?');
+      text.push_back(segment_->screen.mode == ScreenMode::Text ? ' ' : '?');
     else
       text.push_back(static_cast<char>(c));
   }
@@ -237,17 +237,18 @@ std::string TestConsole::textAt(int row, int column, int length) const {
 }
 
 std::vector<ToneEvent> TestConsole::tones() const {
-  const std::uint64_t n = segment_->tone_count.load();
-  std::uint64_t first = tones_from_;
-  if (n - first > Segment::kToneLogSize) first = n - Segment::kToneLogSize;
-  std::vector<ToneEvent> events;
-  for (std::uint64_t k = first; k < n; ++k)
-    events.push_back(segment_->tone_log[k % Segment::kToneLogSize]);
-  return events;
+  readTones();
+  return {tone_log_.begin(), tone_log_.end()};
 }
 
 void TestConsole::clearTones() {
-  tones_from_ = segment_->tone_count.load();
+  readTones();
+  tone_log_.clear();
+}
+
+std::uint64_t TestConsole::tonesPlayed() const {
+  readTones();
+  return tones_played_;
 }
 
 void TestConsole::attachHere() {

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,20 +60,23 @@ class TestConsole {
   std::vector<std::string> chain() const;
 
   // Picture.
-  ScreenMode mode() const { return segment_->mode; }
+  ScreenMode mode() const { return segment_->screen.mode; }
   int pixel(int x, int y) const;
   // Text mode: the cell. Graphics mode: the glyph read back from the pixels
   // of the 8 x 8 cell (character 32 for a black cell, 0 when no glyph
   // matches), its foreground and background.
   TextCell cell(int row, int column) const;
   std::string textAt(int row, int column, int length) const;
-  int cursorRow() const { return segment_->cursor_row; }
-  int cursorColumn() const { return segment_->cursor_column; }
+  int cursorRow() const { return segment_->screen.cursor_row; }
+  int cursorColumn() const { return segment_->screen.cursor_column; }
 
   // Sound and time.
-  std::vector<ToneEvent> tones() const;  // since the last clearTones
+  // The tones queued since the last clearTones, the last kToneLogSize at
+  // most, and how many were queued in all.
+  std::vector<ToneEvent> tones() const;
   void clearTones();
-  std::int64_t now_us() const { return segment_->virtual_now_us.load(); }
+  std::uint64_t tonesPlayed() const;
+  std::int64_t now_us() const { return virtualNow_us(*segment_); }
 
   // Snapshots, as the window keeps them: of the console now, naming the
   // running program; put back, to start a program from any saved state; and
@@ -87,7 +91,7 @@ class TestConsole {
  private:
   void launch(const std::string& path, const std::string& working_dir);
   bool reapChild(bool wait);
-  bool waitsWithNoKey() const;
+  void readTones() const;
   void updateHold();
   void release();
 
@@ -95,7 +99,11 @@ class TestConsole {
   Segment* segment_ = nullptr;
   pid_t child_ = -1;
   int exit_status_ = -1;
-  std::uint64_t tones_from_ = 0;
+  // Kept here, read from the tone ring as the programs queue them: the
+  // segment, which the window ships, holds only the ring.
+  static constexpr std::size_t kToneLogSize = 8192;
+  mutable std::deque<ToneEvent> tone_log_;
+  mutable std::uint64_t tones_played_ = 0;
   bool hold_reported_ = false;
   bool hold_for_test_ = false;
   SnapshotKeeper* keeper_ = nullptr;

@@ -65,14 +65,18 @@ constexpr std::int64_t kQueueLead_us = 30000;
 
 // The page's timed waits are the window's: the futex wait with a time limit
 // is the page's too.
-const Backend kPageConsole{
-    monotonicMicros, sleepInBrowser,           pageSeed,
-    kQueueLead_us,   detail::waitForKeySignal, kRealConsole.wait_for_key_until,
-    stopInPage};
+const Backend kPageConsole{monotonicMicros,
+                           sleepInBrowser,
+                           pageSeed,
+                           kQueueLead_us,
+                           detail::waitForKeySignal,
+                           kRealConsole.wait_for_key_until,
+                           stopInPage,
+                           nullptr};
 // A test page's virtual time, as on the test console.
 const Backend kPageVirtualConsole{
     kTestConsole.now_us,      kTestConsole.sleep_until_us,     kTestConsole.seed, 0,
-    detail::waitForKeySignal, kTestConsole.wait_for_key_until, stopInPage};
+    detail::waitForKeySignal, kTestConsole.wait_for_key_until, stopInPage,        nullptr};
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "console/key_names.h"
 #include "console/letterbox.h"
 #include "console/render.h"
 #include "console/speaker_wave.h"
@@ -109,30 +110,29 @@ EMSCRIPTEN_KEEPALIVE int pp_web_push_key(int length, int first, int second) {
 
 // 1 while the program waits for a key and none is queued.
 EMSCRIPTEN_KEEPALIVE int pp_web_waiting_for_key() {
-  const Segment& s = *instanceSegment();
-  return s.waiting_for_key.load() != 0 && s.key_head.load() == s.key_tail.load();
+  return waitsForKeyWithNoneQueued(*instanceSegment()) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE std::uint32_t pp_web_video_generation() {
-  return instanceSegment()->video_generation.load();
+  return pictureGeneration(*instanceSegment());
 }
 
 EMSCRIPTEN_KEEPALIVE int pp_web_has_blinking_cells() {
   const Segment& s = *instanceSegment();
-  return hasBlinkingCells(s, s.mode) ? 1 : 0;
+  return hasBlinkingCells(s, s.screen.mode) ? 1 : 0;
 }
 
 // The native picture, RGBA; its size from pp_web_picture_width/height.
 EMSCRIPTEN_KEEPALIVE Rgba* pp_web_render(int blink_visible) {
   const Segment& s = *instanceSegment();
-  renderInto(s, s.mode, blink_visible != 0, g_picture, nativeSize(s.mode).width);
+  renderInto(s, s.screen.mode, blink_visible != 0, g_picture, nativeSize(s.screen.mode).width);
   return g_picture;
 }
 EMSCRIPTEN_KEEPALIVE int pp_web_picture_width() {
-  return nativeSize(instanceSegment()->mode).width;
+  return nativeSize(instanceSegment()->screen.mode).width;
 }
 EMSCRIPTEN_KEEPALIVE int pp_web_picture_height() {
-  return nativeSize(instanceSegment()->mode).height;
+  return nativeSize(instanceSegment()->screen.mode).height;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* pp_web_error_report() {
@@ -143,8 +143,7 @@ EMSCRIPTEN_KEEPALIVE int pp_web_chain_status() {
 }
 
 EMSCRIPTEN_KEEPALIVE int pp_web_tones_queued() {
-  const Segment& s = *instanceSegment();
-  return s.tone_head.load() != s.tone_tail.load();
+  return instanceSegment()->tones.empty() ? 0 : 1;
 }
 
 // The next queued tone, or nullptr.
@@ -166,6 +165,12 @@ EMSCRIPTEN_KEEPALIVE int* pp_web_place(int picture_width, int picture_height, in
   g_placement[4] = placement.prescaled.width;
   g_placement[5] = placement.prescaled.height;
   return g_placement;
+}
+
+// The console's key map and program list, as JSON, for the page to read once.
+EMSCRIPTEN_KEEPALIVE const char* pp_web_console_tables() {
+  static const std::string tables = consoleTablesJson();
+  return tables.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int pp_web_cp437(int code_point) {

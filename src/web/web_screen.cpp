@@ -95,11 +95,11 @@ char32_t characterInPixels(const Segment& s, int row, int column,
                            const std::unordered_map<std::uint64_t, std::uint8_t>& glyphs) {
   constexpr int kGlyphSize = 8;
   const int top = row * kGlyphSize, left = column * kGlyphSize;
-  int colours[2] = {s.pixels[top][left], -1};
+  int colours[2] = {s.screen.pixels[top][left], -1};
   int counts[2] = {0, 0};
   for (int y = top; y < top + kGlyphSize; ++y) {
     for (int x = left; x < left + kGlyphSize; ++x) {
-      const int colour = s.pixels[y][x];
+      const int colour = s.screen.pixels[y][x];
       if (colour == colours[0]) {
         ++counts[0];
       } else if (colours[1] < 0 || colour == colours[1]) {
@@ -116,7 +116,7 @@ char32_t characterInPixels(const Segment& s, int row, int column,
   std::uint64_t bits = 0;
   for (int y = top; y < top + kGlyphSize; ++y)
     for (int x = left; x < left + kGlyphSize; ++x)
-      bits = bits << 1 | (s.pixels[y][x] == foreground);
+      bits = bits << 1 | (s.screen.pixels[y][x] == foreground);
   const auto found = glyphs.find(bits);
   return found == glyphs.end() ? U' ' : cp437ToUnicode(found->second);
 }
@@ -133,7 +133,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* pp_web_screen_text() {
   const Segment& s = *instanceSegment();
   g_text.clear();
-  if (s.mode == ScreenMode::Graphics) {
+  if (s.screen.mode == ScreenMode::Graphics) {
     const auto glyphs = glyphsOf(s);
     for (int row = 0; row < kTextRows; ++row) {
       for (int column = 0; column < kTextColumns; ++column)
@@ -142,7 +142,7 @@ EMSCRIPTEN_KEEPALIVE const char* pp_web_screen_text() {
     }
     return g_text.c_str();
   }
-  for (const auto& row : s.cells) {
+  for (const auto& row : s.screen.cells) {
     for (const TextCell& cell : row)
       appendUtf8(g_text, cell.character < 0x20 ? U' ' : cp437ToUnicode(cell.character));
     g_text += '\n';
@@ -156,7 +156,7 @@ EMSCRIPTEN_KEEPALIVE int pp_web_line_input() {
 }
 
 EMSCRIPTEN_KEEPALIVE int pp_web_graphics_mode() {
-  return instanceSegment()->mode == ScreenMode::Graphics ? 1 : 0;
+  return instanceSegment()->screen.mode == ScreenMode::Graphics ? 1 : 0;
 }
 
 // The game state record as JSON, names as their characters.

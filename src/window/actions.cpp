@@ -76,7 +76,7 @@ void WindowActions::changeVolume(int step_percent, std::uint64_t now_ms) {
 // The notice is the only word a game started from a launcher gives, so it
 // names the file, or why none was written.
 void WindowActions::screenshot(bool native, std::uint64_t now_ms) {
-  const ScreenMode mode = segment_.mode;
+  const ScreenMode mode = segment_.screen.mode;
   Frame frame = renderFrame(segment_, mode, blinkVisible(now_ms));
   if (!native) frame = atDisplayAspect(frame);
   std::string error;

@@ -45,13 +45,13 @@ HostAudio::HostAudio(Segment& segment, int volume_percent, bool muted)
   }
   if (event_type_ != kNoEventType)
     watch_ = std::thread(
-        [this] { postEventOnEachChange(segment_.tone_signal, event_type_, stop_, pending_); });
+        [this] { postEventOnEachChange(segment_.tones.signal, event_type_, stop_, pending_); });
 }
 
 HostAudio::~HostAudio() {
   if (watch_.joinable()) {
     stop_.store(true);
-    wake(segment_.tone_signal);
+    wake(segment_.tones.signal);
     watch_.join();
   }
   if (sample_rate_hz_ == 0) return;  // no sound at all
@@ -92,7 +92,7 @@ void HostAudio::closeDevice() {
 }
 
 bool HostAudio::toneQueued() const {
-  return segment_.tone_head.load() != segment_.tone_tail.load();
+  return !segment_.tones.empty();
 }
 
 void HostAudio::service() {
@@ -103,7 +103,7 @@ void HostAudio::service() {
     // dropped and the console is silent.
     if (toneQueued() && !openDevice()) {
       stop_.store(true);
-      wake(segment_.tone_signal);
+      wake(segment_.tones.signal);
       watch_.join();
     }
     return;
@@ -146,7 +146,7 @@ void HostAudio::callback(void* self, Uint8* stream, int length_bytes) {
 void HostAudio::fill(float* out, int count) {
   wave_->fill(out, count, static_cast<double>(monotonicMicros()), amplitude());
   const bool drained = wave_->drained();
-  if (drained && !drained_.exchange(true)) wake(segment_.tone_signal);
+  if (drained && !drained_.exchange(true)) wake(segment_.tones.signal);
   if (!drained) drained_.store(false);
 }
 

@@ -2,6 +2,8 @@
 #include "window/display.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -134,6 +136,36 @@ void catchWindowSystemErrors() {
   if (const auto set = reinterpret_cast<SetHandler>(dlsym(library, "XSetErrorHandler"))) {
     set(noteError);
   }
+}
+
+bool windowManagerRuns(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (library == nullptr) return true;
+  using InternAtom = Atom (*)(Display*, const char*, Bool);
+  using GetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*,
+                              unsigned long*, unsigned long*, unsigned char**);
+  using Free = int (*)(void*);
+  const auto intern = reinterpret_cast<InternAtom>(dlsym(library, "XInternAtom"));
+  const auto get = reinterpret_cast<GetProperty>(dlsym(library, "XGetWindowProperty"));
+  const auto release = reinterpret_cast<Free>(dlsym(library, "XFree"));
+  if (intern == nullptr || get == nullptr || release == nullptr) return true;
+  Display* display = info.info.x11.display;
+  // A manager after the window-manager hints names its check window here.
+  const Atom check = intern(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* value = nullptr;
+  const int status = get(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &count, &after, &value);
+  const bool named = status == Success && value != nullptr && count == 1 && format == 32 &&
+                     *reinterpret_cast<Window*>(value) != None;
+  if (value != nullptr) release(value);
+  return named;
 }
 
 std::optional<std::string> windowSystemTrouble() {

@@ -3,6 +3,8 @@
 // lost from under us (destroyed from outside).
 #pragma once
 
+#include <SDL.h>
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -36,6 +38,12 @@ std::optional<std::string> windowlessReason();
 // Why SDL's video could not be started at all, from its error and from the
 // environment it looked at.
 std::string noVideoReason(const std::string& sdl_error);
+
+// Whether a window manager looks after `window`'s display: on X, one that
+// says so on the root window. Without one, full screen is the window's own
+// move and resize, since nobody would act on SDL's request. True for any
+// other window system.
+bool windowManagerRuns(SDL_Window* window);
 
 // Before SDL's video starts: turns the X window system's errors from a report
 // that ends the process into a note the host reads with

@@ -12,23 +12,41 @@ namespace {
 KeyCode character(std::uint8_t c) {
   return KeyCode{1, {static_cast<char>(c), 0}};
 }
-KeyCode extended(std::uint8_t scan_code) {
-  return KeyCode{2, {0, static_cast<char>(scan_code)}};
-}
 
-constexpr std::pair<SDL_Keycode, std::uint8_t> kCharacterKeys[] = {
-    {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_RETURN2, 13},
-    {SDLK_ESCAPE, 27}, {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9},
-};
-
-// PC scan codes of the keys that type no character.
-constexpr std::pair<SDL_Keycode, std::uint8_t> kScanCodes[] = {
-    {SDLK_F1, 0x3B},     {SDLK_F2, 0x3C},     {SDLK_F3, 0x3D},     {SDLK_F4, 0x3E},
-    {SDLK_F5, 0x3F},     {SDLK_F6, 0x40},     {SDLK_F7, 0x41},     {SDLK_F8, 0x42},
-    {SDLK_F9, 0x43},     {SDLK_F10, 0x44},    {SDLK_F11, 0x85},    {SDLK_F12, 0x86},
-    {SDLK_HOME, 0x47},   {SDLK_UP, 0x48},     {SDLK_PAGEUP, 0x49}, {SDLK_LEFT, 0x4B},
-    {SDLK_RIGHT, 0x4D},  {SDLK_END, 0x4F},    {SDLK_DOWN, 0x50},   {SDLK_PAGEDOWN, 0x51},
-    {SDLK_INSERT, 0x52}, {SDLK_DELETE, 0x53},
+// SDL's keys by the names of the console's key tables.
+constexpr std::pair<SDL_Keycode, std::string_view> kKeyNames[] = {
+    {SDLK_RETURN, "Enter"},
+    {SDLK_KP_ENTER, "Enter"},
+    {SDLK_RETURN2, "Enter"},
+    {SDLK_ESCAPE, "Escape"},
+    {SDLK_BACKSPACE, "Backspace"},
+    {SDLK_TAB, "Tab"},
+    {SDLK_F1, "F1"},
+    {SDLK_F2, "F2"},
+    {SDLK_F3, "F3"},
+    {SDLK_F4, "F4"},
+    {SDLK_F5, "F5"},
+    {SDLK_F6, "F6"},
+    {SDLK_F7, "F7"},
+    {SDLK_F8, "F8"},
+    {SDLK_F9, "F9"},
+    {SDLK_F10, "F10"},
+    {SDLK_F11, "F11"},
+    {SDLK_F12, "F12"},
+    {SDLK_HOME, "Home"},
+    {SDLK_UP, "ArrowUp"},
+    {SDLK_PAGEUP, "PageUp"},
+    {SDLK_LEFT, "ArrowLeft"},
+    {SDLK_RIGHT, "ArrowRight"},
+    {SDLK_END, "End"},
+    {SDLK_DOWN, "ArrowDown"},
+    {SDLK_PAGEDOWN, "PageDown"},
+    {SDLK_INSERT, "Insert"},
+    {SDLK_DELETE, "Delete"},
+    {SDLK_AUDIOMUTE, "AudioVolumeMute"},
+    {SDLK_MUTE, "AudioVolumeMute"},
+    {SDLK_VOLUMEDOWN, "AudioVolumeDown"},
+    {SDLK_VOLUMEUP, "AudioVolumeUp"},
 };
 
 // The keypad with Num Lock off moves the cursor; with it on, its digits
@@ -38,13 +56,6 @@ constexpr std::pair<SDL_Keycode, SDL_Keycode> kKeypadMoves[] = {
     {SDLK_KP_4, SDLK_LEFT},        {SDLK_KP_6, SDLK_RIGHT},    {SDLK_KP_1, SDLK_END},
     {SDLK_KP_2, SDLK_DOWN},        {SDLK_KP_3, SDLK_PAGEDOWN}, {SDLK_KP_0, SDLK_INSERT},
     {SDLK_KP_PERIOD, SDLK_DELETE},
-};
-
-constexpr std::pair<SDL_Keycode, HostAction> kHostKeys[] = {
-    {SDLK_F11, HostAction::ToggleFullscreen}, {SDLK_F8, HostAction::ToggleMute},
-    {SDLK_AUDIOMUTE, HostAction::ToggleMute}, {SDLK_MUTE, HostAction::ToggleMute},
-    {SDLK_F9, HostAction::VolumeDown},        {SDLK_VOLUMEDOWN, HostAction::VolumeDown},
-    {SDLK_F10, HostAction::VolumeUp},         {SDLK_VOLUMEUP, HostAction::VolumeUp},
 };
 
 template <typename Value, std::size_t N>
@@ -87,18 +98,16 @@ std::optional<char32_t> decodeUtf8(std::string_view& text) {
 }  // namespace
 
 HostAction hostActionFor(SDL_Keycode key, Uint16 modifiers) {
-  const bool alt = (modifiers & KMOD_ALT) != 0;
-  if (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) return HostAction::ToggleFullscreen;
-  if (key == SDLK_F12)
-    return (modifiers & KMOD_SHIFT) ? HostAction::NativeScreenshot : HostAction::Screenshot;
-  return lookUp(kHostKeys, key).value_or(HostAction::None);
+  const std::optional<std::string_view> name = lookUp(kKeyNames, key);
+  if (!name) return HostAction::None;
+  return actionNamed(*name, (modifiers & KMOD_ALT) != 0, (modifiers & KMOD_SHIFT) != 0);
 }
 
 std::optional<KeyCode> keyForKeyDown(SDL_Keycode key, Uint16 modifiers) {
-  if (const auto code = lookUp(kCharacterKeys, key)) return character(*code);
   if (!(modifiers & KMOD_NUM))
     if (const auto move = lookUp(kKeypadMoves, key)) key = *move;
-  if (const auto scan_code = lookUp(kScanCodes, key)) return extended(*scan_code);
+  if (const auto name = lookUp(kKeyNames, key))
+    if (const auto code = keyNamed(*name)) return code;
   // Ctrl+letter types its control code, as on the PC; the text event
   // carries no control characters.
   const bool ctrl_only = (modifiers & KMOD_CTRL) && !(modifiers & (KMOD_ALT | KMOD_MODE));

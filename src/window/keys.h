@@ -8,19 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "console/key_names.h"
 #include "runtime/segment.h"
 
 namespace pp {
-
-enum class HostAction {
-  None,
-  ToggleFullscreen,  // Alt+Enter, F11
-  Screenshot,        // F12: at the monitor's 4:3
-  NativeScreenshot,  // Shift+F12: the native picture, 640 x 200 in graphics
-  ToggleMute,        // F8, the mute key
-  VolumeDown,        // F9, the volume-down key
-  VolumeUp,          // F10, the volume-up key
-};
 
 // What a key press does to the console itself; None passes it to the program.
 HostAction hostActionFor(SDL_Keycode key, Uint16 modifiers);

@@ -158,10 +158,10 @@ class ConsoleHost {
   // picture, the next blink phase; a waiting program on a still picture
   // leaves nothing to do until an event or its state signal.
   int waitTimeout_ms() {
-    const bool waiting = showing_report_ || segment_.waiting_for_key.load() != 0;
+    const bool waiting = showing_report_ || waitsForKeyWithNoneQueued(segment_);
     int timeout_ms = waiting ? (watch_.active() ? kNoTimeout : kUnwatchedPoll_ms) : kRunningPoll_ms;
     const std::uint64_t now_ms = SDL_GetTicks64();
-    if (hasBlinkingCells(segment_, segment_.mode))
+    if (hasBlinkingCells(segment_, segment_.screen.mode))
       timeout_ms = soonest(timeout_ms, untilBlinkTurn_ms(now_ms));
     timeout_ms = soonest(timeout_ms, announcer_.remaining_ms(now_ms));
     // A snapshot in writing may fail: its outcome is looked at soon.

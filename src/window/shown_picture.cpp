@@ -13,15 +13,16 @@
 namespace pp {
 
 ShownPicture::Source ShownPicture::sourceOf(const Segment& segment, std::uint64_t now_ms) {
-  const ScreenMode mode = segment.mode;
+  const ScreenMode mode = segment.screen.mode;
   const bool cursor = segment.cursor_shown.load() != 0;
-  return Source{segment.video_generation.load(std::memory_order_acquire),
-                mode,
-                !hasBlinkingCells(segment, mode) || blinkVisible(now_ms),
-                cursor,
-                cursor ? segment.cursor_row : std::int8_t{0},
-                cursor ? segment.cursor_column : std::int8_t{0},
-                cursor ? static_cast<std::uint8_t>(segment.foreground & 15) : std::uint8_t{0}};
+  return Source{
+      segment.video_generation.load(std::memory_order_acquire),
+      mode,
+      !hasBlinkingCells(segment, mode) || blinkVisible(now_ms),
+      cursor,
+      cursor ? segment.screen.cursor_row : std::int8_t{0},
+      cursor ? segment.screen.cursor_column : std::int8_t{0},
+      cursor ? static_cast<std::uint8_t>(segment.screen.foreground & 15) : std::uint8_t{0}};
 }
 
 void ShownPicture::update(const Segment& segment, HostWindow& window, std::uint64_t now_ms,

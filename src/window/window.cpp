@@ -9,6 +9,7 @@
 #include <string>
 
 #include "window/desktop_identity.h"
+#include "window/display.h"
 
 namespace pp {
 namespace {
@@ -92,10 +93,15 @@ HostWindow::HostWindow(const HostOptions& options)
   const WindowSize size = openingSize(options);
   std::fputs(size.note.c_str(), stderr);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Hidden until it is known who makes it full screen.
+  if (options.fullscreen) flags |= SDL_WINDOW_HIDDEN;
   window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  size.size.width, size.size.height, flags));
   if (!window_) throw SdlError("SDL_CreateWindow");
+  if (options.fullscreen) {
+    toggleFullscreen();
+    SDL_ShowWindow(window_.get());
+  }
   setWindowIcon(window_.get());
   SDL_SetWindowMinimumSize(window_.get(), kScaleUnit.width / 2, kScaleUnit.height / 2);
   if (useRenderer()) {
@@ -284,9 +290,42 @@ void HostWindow::drawNotice(Size output) {
 }
 
 void HostWindow::toggleFullscreen() {
+  if (windowed_) {
+    leaveOwnFullscreen();
+    return;
+  }
   const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  // Asked of nobody, SDL's request would leave the window as it is, believe
+  // it full screen and draw for the whole screen, after waiting for a change
+  // that never comes.
+  if (!full && !windowManagerRuns(window_.get())) {
+    enterOwnFullscreen();
+    return;
+  }
   if (SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
     reportFailure("SDL_SetWindowFullscreen");
+}
+
+void HostWindow::enterOwnFullscreen() {
+  SDL_Window* window = window_.get();
+  SDL_Rect screen{};
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &screen) != 0) {
+    reportFailure("SDL_GetDisplayBounds");
+    return;
+  }
+  SDL_Rect was{};
+  SDL_GetWindowPosition(window, &was.x, &was.y);
+  SDL_GetWindowSize(window, &was.w, &was.h);
+  windowed_ = was;
+  SDL_SetWindowPosition(window, screen.x, screen.y);
+  SDL_SetWindowSize(window, screen.w, screen.h);
+}
+
+void HostWindow::leaveOwnFullscreen() {
+  const SDL_Rect was = *windowed_;
+  windowed_.reset();
+  SDL_SetWindowSize(window_.get(), was.w, was.h);
+  SDL_SetWindowPosition(window_.get(), was.x, was.y);
 }
 
 void HostWindow::forgetTextures() {

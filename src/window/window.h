@@ -48,6 +48,8 @@ class HostWindow {
   // The notice drawn over the picture from the next picture on; an empty
   // frame takes it away.
   void setNotice(const Frame& image);
+  // Through the window manager; with none, the window's own move and
+  // resize to the screen and back.
   void toggleFullscreen();
   // The renderer lost its textures: the next picture is drawn whole.
   void forgetTextures();
@@ -74,8 +76,12 @@ class HostWindow {
   void prescale(const std::vector<Rect>& regions, Size picture);
   void makePrescaled(Size size);
   void drawNotice(Size output);
+  void enterOwnFullscreen();
+  void leaveOwnFullscreen();
 
   SdlPtr<SDL_Window> window_;
+  // Where the window was before a full screen of its own.
+  std::optional<SDL_Rect> windowed_;
   Scaling scaling_;
   // The software path.
   std::optional<PictureScaler> scaler_;

@@ -135,8 +135,8 @@ class ResumeOfferTest : public ::testing::Test {
     s.record.piecePosition[pieceIndex(2, 1)] = 14;
     for (int slot = 0; slot < 3; ++slot)
       s.record.piecePosition[pieceIndex(3, slot)] = kFirstHomeSlot + slot;
-    s.mode = ScreenMode::Graphics;
-    s.pixels.fill(2);
+    s.screen.mode = ScreenMode::Graphics;
+    std::memset(s.screen.pixels, 2, sizeof s.screen.pixels);
     return s;
   }
   void keep(const Snapshot& s) {

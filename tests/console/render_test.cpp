@@ -47,8 +47,8 @@ class RenderTest : public ::testing::Test {
 };
 
 TEST_F(RenderTest, GraphicsPixelsThroughThePalette) {
-  segment.pixels[10][20] = 12;
-  segment.pixels[199][639] = 6;
+  segment.screen.pixels[10][20] = 12;
+  segment.screen.pixels[199][639] = 6;
   const Frame frame = renderFrame(segment, ScreenMode::Graphics, true);
   ASSERT_EQ(frame.width, 640);
   ASSERT_EQ(frame.height, 200);
@@ -58,7 +58,7 @@ TEST_F(RenderTest, GraphicsPixelsThroughThePalette) {
 }
 
 TEST_F(RenderTest, TextCellWithTheFontAndBlinkPhases) {
-  segment.cells[2][4] = TextCell{'A', 14, 1, 1};
+  segment.screen.cells[2][4] = TextCell{'A', 14, 1, 1};
   const int glyph_pixels = [&] {
     int n = 0;
     for (std::uint8_t bits : segment.font16['A']) n += std::popcount(bits);
@@ -81,17 +81,17 @@ TEST_F(RenderTest, TextCellWithTheFontAndBlinkPhases) {
 }
 
 TEST_F(RenderTest, CodesZeroAndBlankShowOnlyTheBackground) {
-  segment.cells[0][0] = TextCell{0, 15, 2, 0};
-  segment.cells[0][1] = TextCell{32, 15, 2, 0};
+  segment.screen.cells[0][0] = TextCell{0, 15, 2, 0};
+  segment.screen.cells[0][1] = TextCell{32, 15, 2, 0};
   const Frame frame = renderFrame(segment, ScreenMode::Text, true);
   EXPECT_EQ(countCell(frame, 1, 1, kYellow, kGreen).background, 128);
   EXPECT_EQ(countCell(frame, 1, 2, kYellow, kGreen).background, 128);
 }
 
 TEST_F(RenderTest, CursorUnderlinesItsCellWhileInputWaits) {
-  segment.cursor_row = 3;
-  segment.cursor_column = 5;
-  segment.foreground = 14;
+  segment.screen.cursor_row = 3;
+  segment.screen.cursor_column = 5;
+  segment.screen.foreground = 14;
   EXPECT_EQ(renderFrame(segment, ScreenMode::Graphics, true).at(32, 23), kBlack);
   segment.cursor_shown.store(1);
   const Frame graphics = renderFrame(segment, ScreenMode::Graphics, true);

@@ -44,13 +44,14 @@ Snapshot gameInTheMiddle(ScreenMode mode) {
   r.piecePosition[pieceIndex(2, 2)] = kEntryAfterLap;
   r.piecePosition[pieceIndex(2, 3)] = kEntrySquare;
   r.piecePosition[pieceIndex(3, 2)] = 30;
-  s.mode = mode;
-  s.cursor_row = 22;
-  s.cursor_column = 81;
-  s.foreground = 13;
-  for (std::size_t k = 0; k < s.pixels.size(); ++k) s.pixels[k] = static_cast<std::uint8_t>(k % 16);
-  for (std::size_t k = 0; k < s.cells.size(); ++k)
-    s.cells[k] =
+  s.screen.mode = mode;
+  s.screen.cursor_row = 22;
+  s.screen.cursor_column = 81;
+  s.screen.foreground = 13;
+  for (std::size_t k = 0; k < sizeof s.screen.pixels; ++k)
+    s.screen.pixels[k / kGraphicsWidth][k % kGraphicsWidth] = static_cast<std::uint8_t>(k % 16);
+  for (std::size_t k = 0; k < kTextRows * kTextColumns; ++k)
+    s.screen.cells[k / kTextColumns][k % kTextColumns] =
         TextCell{static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k % 16),
                  static_cast<std::uint8_t>((k / 16) % 16), static_cast<std::uint8_t>(k % 2)};
   return s;
@@ -150,9 +151,10 @@ TEST(SnapshotFormat, ValuesTheGameNeverWritesAreRefused) {
       {"the turn of a fourth of three", [](Snapshot& s) { s.record.currentPlayer = 4; }, "turn"},
       {"a name of ten letters", [](Snapshot& s) { s.record.playerName[0].assign("Maximilian"); },
        "name of player 1"},
-      {"no screen mode", [](Snapshot& s) { s.mode = static_cast<ScreenMode>(7); }, "screen mode"},
-      {"a pixel of colour 16", [](Snapshot& s) { s.pixels[77] = 16; }, "pixel"},
-      {"the cursor below the screen", [](Snapshot& s) { s.cursor_row = 26; }, "cursor"},
+      {"no screen mode", [](Snapshot& s) { s.screen.mode = static_cast<ScreenMode>(7); },
+       "screen mode"},
+      {"a pixel of colour 16", [](Snapshot& s) { s.screen.pixels[0][77] = 16; }, "pixel"},
+      {"the cursor below the screen", [](Snapshot& s) { s.screen.cursor_row = 26; }, "cursor"},
   };
   for (const Case& c : cases) {
     Snapshot s = gameInTheMiddle(ScreenMode::Graphics);
@@ -177,7 +179,7 @@ Snapshot firstMoveOfTwo() {
   r.diceValue = 7;
   r.piecePosition[pieceIndex(1, 0)] = 12;
   r.piecePosition[pieceIndex(2, 3)] = 20;
-  s.mode = ScreenMode::Graphics;
+  s.screen.mode = ScreenMode::Graphics;
   return s;
 }
 

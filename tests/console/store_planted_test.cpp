@@ -26,7 +26,7 @@ Snapshot aBoard() {
   s.record.playerCount = 2;
   s.record.currentPlayer = 1;
   s.record.returnFlag = -1;
-  s.mode = ScreenMode::Graphics;
+  s.screen.mode = ScreenMode::Graphics;
   return s;
 }
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The Debian package that scripts/package built: lintian found no error, the
-# launcher and the AppStream description pass their validators, every file is
-# in Debian's place, the programs are stripped with their debug symbols in the
-# -dbgsym package, and the dependencies come from the binaries plus the fonts.
+# The Debian package that scripts/package built: lintian found no error or
+# warning, the launcher and the AppStream description pass their validators,
+# every file is in Debian's place, the screenshots the description names are
+# shipped, the programs are stripped with their debug symbols in the -dbgsym
+# package and link the C++ library dynamically, and the dependencies come
+# from the binaries plus the fonts.
 #   package_test.sh PACKAGE_DIR APP_ID
 set -euo pipefail
 dir=$1
@@ -17,7 +19,7 @@ fail() {
 deb=$(ls "$dir"/pawns-parade_*.deb)
 dbgsym=$(ls "$dir"/pawns-parade-dbgsym_*.deb)
 echo "lintian: $(cat "$dir/lintian.txt")"
-grep -q '^E:' "$dir/lintian.txt" && fail "lintian reports errors"
+grep -q '^[EW]:' "$dir/lintian.txt" && fail "lintian reports errors or warnings"
 
 dpkg -x "$deb" "$work/root"
 dpkg -x "$dbgsym" "$work/debug"
@@ -29,6 +31,10 @@ echo "desktop-file-validate: no complaints"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
 grep -qx "StartupWMClass=$id" "$desktop" || fail "the launcher's StartupWMClass is not $id"
 grep -qx "Exec=pawns" "$desktop" || fail "the launcher does not start pawns"
+for shot in $(sed -n 's|.*https://pawnsparade.org/screenshots/\([a-z-]*\.png\)</image>.*|\1|p' \
+  "$root/usr/share/metainfo/$id.metainfo.xml"); do
+  [ -f "$root/usr/share/doc/pawns-parade/docs/$shot" ] || fail "the screenshot $shot is not shipped"
+done
 
 programs=(usr/games/pawns usr/lib/games/pawns-parade/{pawns-console,hopper1,hopper2,hopper3,hopper4})
 for file in "${programs[@]}" usr/share/man/man6/pawns.6.gz usr/share/doc/pawns-parade/copyright \
@@ -50,11 +56,14 @@ for program in "${programs[@]}"; do
   debug=$work/debug/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
   # (grep -q on a pipe would end readelf early, and pipefail would count that)
   grep -q '\.debug_info' <<<"$(readelf -S --wide "$debug" 2>/dev/null)" || fail "no debug symbols for $program"
+  # Security updates of libstdc++6 reach every program.
+  grep -q 'Shared library: \[libstdc++.so.6\]' <<<"$(readelf -d "$root/$program")" ||
+    fail "$program does not link the C++ library dynamically"
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for package in libc6 libsdl2-2.0-0 libpng16-16 zlib1g console-setup-linux; do
-  grep -q -E "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package"
+for package in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 zlib1g console-setup-linux; do
+  grep -q -E "(^|, )${package//+/\\+}( |,|$)" <<<"$depends" || fail "Depends lacks $package"
 done
 echo "package test passed: $(stat -c %s "$deb") bytes, installed $(dpkg-deb -f "$deb" Installed-Size) KiB"

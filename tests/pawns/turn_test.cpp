@@ -19,7 +19,7 @@ class TurnTest : public PawnsRun {
     game.playerCount = static_cast<std::int16_t>(player_count);
     game.turnIndex = static_cast<std::int16_t>(turn_index);
     game.returnFlag = -1;
-    tc.segment().mode = ScreenMode::Graphics;
+    tc.segment().screen.mode = ScreenMode::Graphics;
     ASSERT_EQ(startPawns(), TestConsole::State::WaitingForKey) << tc.errorReport();
   }
 

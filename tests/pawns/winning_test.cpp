@@ -28,7 +28,7 @@ class WinningTest : public PawnsRun {
     game.returnFlag = -1;
     game.soundOff = static_cast<std::int16_t>(sound_off);
     game.soundToggleCount = sound_off == 0 ? 0 : 1;
-    tc.segment().mode = ScreenMode::Graphics;
+    tc.segment().screen.mode = ScreenMode::Graphics;
     ASSERT_EQ(startPawns(), TestConsole::State::WaitingForKey) << tc.errorReport();
   }
 

@@ -42,9 +42,9 @@ struct OwnConsole {
   [[noreturn]] static void stop(const ProgramStop& stop) { throw stop; }
 };
 
-constexpr Backend kOwnConsole{OwnConsole::now, OwnConsole::sleepUntil, OwnConsole::seedNow,
-                              kLead_us,        OwnConsole::waitForKey, OwnConsole::waitForKeyUntil,
-                              OwnConsole::stop};
+constexpr Backend kOwnConsole{
+    OwnConsole::now,        OwnConsole::sleepUntil,      OwnConsole::seedNow, kLead_us,
+    OwnConsole::waitForKey, OwnConsole::waitForKeyUntil, OwnConsole::stop,    nullptr};
 
 class OwnBackend : public ::testing::Test {
  protected:
@@ -85,9 +85,11 @@ TEST_F(OwnBackend, TimeKeysAndTheHandOverGoThroughIt) {
   ASSERT_EQ(segment->chain_length.load(), 1u);
   EXPECT_STREQ(segment->chain_log[0].text, "PAWNS");
 
-  ASSERT_EQ(segment->tone_count.load(), 2u);
-  EXPECT_EQ(segment->tone_log[0].start_us, 1000);
-  EXPECT_EQ(segment->tone_log[1].start_us, 1001000);
+  ToneEvent first{}, second{}, none{};
+  ASSERT_TRUE(segment->tones.pop(first) && segment->tones.pop(second));
+  EXPECT_FALSE(segment->tones.pop(none));
+  EXPECT_EQ(first.start_us, 1000);
+  EXPECT_EQ(second.start_us, 1001000);
   const std::vector<std::int64_t> sleeps = {1001000 - kLead_us, 1001000 - kLead_us + 1000};
   EXPECT_EQ(OwnConsole::sleeps, sleeps);
 }

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <set>
 
-#include "testing/test_console.h"
 #include "runtime/runtime.h"
+#include "testing/test_console.h"
 
 namespace pp {
 namespace {
@@ -29,6 +29,25 @@ TEST_F(SoundAndTime, TonesPlayBackToBackEachForItsFullLength) {
   EXPECT_EQ(tones[1].start_us, std::llround(kTick_us));
   EXPECT_EQ(tones[2].start_us, std::llround(kTick_us) + std::llround(0.5 * kTick_us));
   EXPECT_EQ(tones[2].duration_ticks, 2);
+}
+
+// The console's log is its own, read from the ring as the program queues:
+// a program that queues more than the ring holds waits for it, and not one
+// tone is lost.
+TEST(ToneLog, EveryToneOfAProgramIsKeptBeyondWhatTheRingHolds) {
+  TestConsole console;
+  console.startExecutable(std::string(PP_TEST_PROGRAMS_DIR) + "/many_tones");
+  ASSERT_EQ(console.runUntilIdle(), TestConsole::State::WaitingForKey);
+  const std::vector<ToneEvent> tones = console.tones();
+  ASSERT_EQ(tones.size(), 3000u);
+  static_assert(decltype(Segment::tones)::kCapacity < 3000);
+  for (std::size_t k = 0; k < tones.size(); ++k) {
+    ASSERT_EQ(tones[k].frequency_hz, 100.0 + static_cast<double>(k)) << k;
+    ASSERT_EQ(tones[k].start_us, std::llround(0.5 * kTick_us) * static_cast<std::int64_t>(k)) << k;
+  }
+  EXPECT_EQ(console.tonesPlayed(), 3000u);
+  console.clearTones();
+  EXPECT_TRUE(console.tones().empty());
 }
 
 TEST_F(SoundAndTime, AWaitBetweenTonesRunsWhileTheToneSounds) {

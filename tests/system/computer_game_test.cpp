@@ -152,7 +152,8 @@ TEST_F(ComputerTurn, EscAtTheComputersTurnBoxEndsTheGame) {
 struct CraftedTurn {
   std::array<int, 4> own;
   int home;
-  bool (*wanted)(int dice);  // the throws that show the case
+  bool (*wanted)(int dice);     // the throws that show the case
+  std::array<int, 4> others{};  // the person's pieces, in the start area unless said
 };
 
 GameRecord& startCraftedTurn(TestConsole& console, const CraftedTurn& turn,
@@ -162,7 +163,10 @@ GameRecord& startCraftedTurn(TestConsole& console, const CraftedTurn& turn,
   r.playerName[0].assign("CPU");
   r.playerName[1].assign("Bob");
   r.returnFlag = -1;
-  for (int letter = 0; letter < 4; ++letter) r.piecePosition[letter] = turn.own[letter];
+  for (int letter = 0; letter < 4; ++letter) {
+    r.piecePosition[pieceIndex(1, letter)] = static_cast<std::int16_t>(turn.own[letter]);
+    r.piecePosition[pieceIndex(2, letter)] = static_cast<std::int16_t>(turn.others[letter]);
+  }
   r.piecesHome[0] = static_cast<std::int16_t>(turn.home);
   // The board a move program would have left on screen.
   console.attachHere();
@@ -173,8 +177,9 @@ GameRecord& startCraftedTurn(TestConsole& console, const CraftedTurn& turn,
   return r;
 }
 
-// The computer's turn ends with the person's turn box, and no move program ran.
-void expectNoHandOverFrom(const CraftedTurn& turn, const char* what) {
+// The computer's turn ends with the person's turn box, and no move program
+// ran; `typed` is what the computer typed into the prompt, if it was shown.
+void expectNoHandOverFrom(const CraftedTurn& turn, const char* what, const char* typed = "") {
   bool seen = false;
   for (std::uint64_t seed = 1; seed <= 400 && !seen; ++seed) {
     TempFolder folder;
@@ -187,6 +192,7 @@ void expectNoHandOverFrom(const CraftedTurn& turn, const char* what) {
     EXPECT_EQ(r.currentPlayer, 2) << what;
     EXPECT_EQ(console.chain(), std::vector<std::string>{"PAWNS"}) << what;
     EXPECT_GE(console.now_us(), 2 * kPause_us) << what;
+    EXPECT_EQ(r.chosenPiece.str(), typed) << what;
     for (int letter = 0; letter < 4; ++letter)
       EXPECT_EQ(r.piecePosition[letter], turn.own[letter]) << what;
   }
@@ -201,7 +207,14 @@ TEST(ComputerTurns, NoMoveNoticeGoesOnByItself) {
 
 TEST(ComputerTurns, PassesWhenTheMoveProgramWouldRefuseEveryPiece) {
   // With 5 the piece at 40 would land on its own at 45, which cannot move 5.
-  expectNoHandOverFrom({{40, 45, 50, 51}, 2, [](int dice) { return dice == 5; }}, "the pass");
+  expectNoHandOverFrom({{40, 45, 50, 51}, 2, [](int dice) { return dice == 5; }}, "the pass", "P");
+}
+
+TEST(ComputerTurns, PassesRatherThanWalkIntoBobsReach) {
+  // The last piece stands on 30 with Bob's four just ahead of it (his 11 to
+  // 14 are its 31 to 34): a 6 would put it on 36, in reach of all four.
+  expectNoHandOverFrom({{30, 50, 51, 52}, 3, [](int dice) { return dice == 6; }, {11, 12, 13, 14}},
+                       "the pass by choice", "P");
 }
 
 }  // namespace

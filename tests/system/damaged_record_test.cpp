@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "testing/test_console.h"
 #include "support/temp_folder.h"
+#include "testing/test_console.h"
 
 namespace pp {
 namespace {
@@ -41,7 +41,7 @@ TEST(DamagedRecord, ATextLengthBeyondItsRoomIsRefused) {
     } else {
       game.chosenPiece.length = c.length;
     }
-    console.segment().mode = ScreenMode::Graphics;
+    console.segment().screen.mode = ScreenMode::Graphics;
     console.start(c.program, folder.str());
     ASSERT_EQ(console.runUntilIdle(), TestConsole::State::Ended);
     EXPECT_EQ(console.exitStatus(), 1);

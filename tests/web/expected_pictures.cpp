@@ -8,7 +8,8 @@
 // {Backspace} and {Up} name keys; '#' starts a comment. A line {Reload} is
 // the page reloaded: a fresh console offers what the last one kept, and the
 // keys go to the offer until it is answered; {Reload cut} cuts the kept
-// snapshot short first.
+// snapshot short first, {Reload impossible} gives it a turn index no game
+// has (its check sum made right), and writes those bytes for the page.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,7 @@ std::string jsonText(const std::string& text) {
 
 constexpr const char* kReload = "{Reload}";
 constexpr const char* kReloadCut = "{Reload cut}";
+constexpr const char* kReloadImpossible = "{Reload impossible}";
 // Where a snapshot cut short ends: within its record.
 constexpr std::size_t kCutBytes = 100;
 
@@ -121,22 +123,32 @@ class KeptGame {
 
   pp::TestConsole& console() { return *console_; }
 
-  void reload(bool cut) {
+  // `kind`: "plain", "cut" or "impossible"; gives the bytes planted in the
+  // store for the last.
+  std::string reload(const std::string& kind) {
     keeper_->flush();
-    if (cut) {
-      const std::string bytes = fileBytes(store_.path());
+    const std::string bytes = fileBytes(store_.path());
+    std::string planted;
+    if (kind == "cut") {
       std::ofstream(store_.path(), std::ios::binary | std::ios::trunc)
           << bytes.substr(0, kCutBytes);
+    } else if (kind == "impossible") {
+      pp::DecodedSnapshot decoded = pp::decodeSnapshot(bytes);
+      if (!decoded.snapshot) throw std::runtime_error("no snapshot kept to make impossible");
+      decoded.snapshot->record.turnIndex = 4;
+      planted = pp::encodeSnapshot(*decoded.snapshot);
+      std::ofstream(store_.path(), std::ios::binary | std::ios::trunc) << planted;
     }
     fresh();
     found_ = store_.load();
     if (!found_.any()) {
       console_->start("PAWNS", game_folder_);
-      return;
+      return planted;
     }
     // Drawn here, as the window's first process draws it.
     console_->attachHere();
     offer_.emplace(found_);
+    return planted;
   }
 
   void press(const pp::KeyCode& code) {
@@ -221,8 +233,8 @@ int main(int argc, char** argv) {
     if (!first) {
       if (!std::getline(script, line)) break;
       std::string error;
-      if (line == kReload || line == kReloadCut) {
-        reload = line == kReload ? "plain" : "cut";
+      if (line == kReload || line == kReloadCut || line == kReloadImpossible) {
+        reload = line == kReload ? "plain" : line == kReloadCut ? "cut" : "impossible";
       } else if (!parseLine(line, keys, &error)) {
         std::fprintf(stderr, "expected_pictures: %s\n", error.c_str());
         return 2;
@@ -233,7 +245,7 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
-    if (!reload.empty()) game.reload(reload == "cut");
+    const std::string planted = reload.empty() ? "" : game.reload(reload);
     for (const Key& key : keys) game.press(key.code);
     game.run();
     const pp::TestConsole& console = game.console();
@@ -256,6 +268,11 @@ int main(int argc, char** argv) {
              << ", \"ended\": " << (console.ended() ? "true" : "false")
              << ", \"snapshot\": " << (kept.empty() ? "null" : jsonText(snapshot));
     if (!reload.empty()) manifest << ", \"reload\": " << jsonText(reload);
+    if (!planted.empty()) {
+      const std::string name = "step-" + std::to_string(step) + "-planted.snapshot";
+      std::ofstream(out_folder + "/" + name, std::ios::binary) << planted;
+      manifest << ", \"planted\": " << jsonText(name);
+    }
     if (console.ended())
       manifest << ", \"status\": " << console.exitStatus()
                << ", \"report\": " << jsonText(console.errorReport());
@@ -266,7 +283,7 @@ int main(int argc, char** argv) {
   const std::string speed((std::istreambuf_iterator<char>(speed_file)),
                           std::istreambuf_iterator<char>());
   manifest << "\n], \"speed_file\": " << jsonText(speed)
-           << ", \"tones\": " << game.console().segment().tone_count.load() << "}\n";
+           << ", \"tones\": " << game.console().tonesPlayed() << "}\n";
   std::ofstream(out_folder + "/steps.json") << manifest.str();
   std::printf("%d steps\n", step);
   return 0;

@@ -78,9 +78,11 @@ async function checkPicture(page, folder, step, label, skip) {
 // text row 13 (of 16 pixels each) says it instead of the window's name.
 const KEPT_AS_ROW = 12;
 const TEXT_ROW_PX = 16;
+// Elsewhere no row is left out.
 async function checkKeptAs(page, label) {
-  const text = (await page.evaluate(() => window.pawnsConsole.screen())).text.split('\n')[KEPT_AS_ROW];
-  assert.match(text, /pawns-parade\/game\.snapshot\.damaged-1 in the browser's storage/, label);
+  const screen = await page.evaluate(() => window.pawnsConsole.screen());
+  if (!screen || screen.id !== 'unreadable') return undefined;
+  assert.match(screen.text.split('\n')[KEPT_AS_ROW], /pawns-parade\/game\.snapshot\.damaged-\d+ in the browser's storage/, label);
   return [KEPT_AS_ROW * TEXT_ROW_PX, (KEPT_AS_ROW + 1) * TEXT_ROW_PX];
 }
 
@@ -253,6 +255,10 @@ async function playResumeSteps(page, context, steps) {
           localStorage.setItem(key, btoa(atob(localStorage.getItem(key)).slice(0, bytes)));
         }, [STORE_GAME, CUT_BYTES]);
       }
+      if (step.reload === 'impossible') {
+        const planted = fs.readFileSync(path.join(resumeFolder, step.planted)).toString('base64');
+        await page.evaluate(([key, bytes]) => localStorage.setItem(key, bytes), [STORE_GAME, planted]);
+      }
       await page.reload();
       await settled(page);
       await page.evaluate(() => window.pawnsConsole.holdBlinkVisible(true));
@@ -260,7 +266,7 @@ async function playResumeSteps(page, context, steps) {
     await pressKeys(page, step.keys);
     const state = await settled(page);
     assert.equal(state.ended, step.ended, label);
-    const skip = step.reload === 'cut' ? await checkKeptAs(page, label) : undefined;
+    const skip = await checkKeptAs(page, label);
     await checkPicture(page, resumeFolder, step, label, skip);
     // The page keeps the very snapshot the window keeps.
     const kept = step.snapshot ? fs.readFileSync(path.join(resumeFolder, step.snapshot)).toString('base64') : null;
@@ -281,7 +287,7 @@ async function playResumeSteps(page, context, steps) {
   assert.ok(secondTabSeen);
 }
 
-test('a game reloaded in the middle is offered, resumed with R, thrown away with N, refused when damaged',
+test('a game reloaded in the middle is offered, resumed with R, thrown away with N, refused when damaged or impossible',
   async () => {
     const expected = expectedSteps(resumeFolder);
     const { page, context, errors } = await newPage();
@@ -291,6 +297,11 @@ test('a game reloaded in the middle is offered, resumed with R, thrown away with
     const whole = fs.readFileSync(path.join(resumeFolder, expected.steps[cut - 1].snapshot));
     assert.equal(snapshotDifference(await stored(page, STORE_GAME + '.damaged-1'),
       whole.subarray(0, CUT_BYTES).toString('base64')), '');
+    // So is the impossible one, which the next visit no longer offers.
+    const impossible = expected.steps.find((step) => step.reload === 'impossible');
+    assert.equal(snapshotDifference(await stored(page, STORE_GAME + '.damaged-2'),
+      fs.readFileSync(path.join(resumeFolder, impossible.planted)).toString('base64')), '');
+    assert.equal(await stored(page, STORE_GAME), null);
     assert.equal((await settled(page)).keeping, '');
     assert.deepEqual(errors, []);
     await context.close();

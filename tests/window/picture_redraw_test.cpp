@@ -3,9 +3,9 @@
 
 #include <random>
 
+#include "testing/test_console.h"
 #include "window/picture_changes.h"
 #include "window/picture_scaler.h"
-#include "testing/test_console.h"
 
 namespace pp {
 namespace {
@@ -74,10 +74,10 @@ TEST(PictureRedraw, ChangedRegionsAreRunsOfChangedRows) {
 TEST(PictureRedraw, BlinkChangesOnlyTheBlinkingCells) {
   TestConsole console;
   Segment& segment = console.segment();
-  segment.mode = ScreenMode::Text;
-  for (auto& row : segment.cells)
+  segment.screen.mode = ScreenMode::Text;
+  for (auto& row : segment.screen.cells)
     for (TextCell& cell : row) cell = TextCell{'#', 7, 1, 0};
-  segment.cells[17][53] = TextCell{0xfe, 2, 0, 1};
+  segment.screen.cells[17][53] = TextCell{0xfe, 2, 0, 1};
   const std::vector<Rect> changed = changedRegions(renderFrame(segment, ScreenMode::Text, true),
                                                    renderFrame(segment, ScreenMode::Text, false));
   ASSERT_EQ(changed.size(), 1u);

@@ -28,12 +28,14 @@ free_display() {
 }
 
 # Starts the game in an empty start folder with an empty home and no display
-# but the variables given as name=value.
+# but the variables given as name=value; with the options in game_options.
+game_options=()
 start_game() {
   rm -rf "$work/start" "$work/home"
   mkdir -p "$work/start" "$work/home"
   (cd "$work/start" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
-    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$@" "$pawns" >"$work/out" 2>&1) &
+    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$@" "$pawns" "${game_options[@]}" \
+    >"$work/out" 2>&1) &
   game=$!
 }
 
@@ -84,6 +86,44 @@ wait_for_end "window destroyed from outside"
 [ "$(cat "$work/out")" = "pawns: the window was closed from outside; the game ends." ] ||
   fail "window destroyed from outside: the output was: $(cat "$work/out")"
 echo "ok: window destroyed from outside"
+
+# Full screen where no window manager runs: the window itself covers the
+# screen, F11 puts it back, and a storm of F11 presses ends as it should.
+geometry() {  # x y width height of the window
+  xdotool getwindowgeometry --shell "$win" | awk -F= '/^(X|Y|WIDTH|HEIGHT)=/ {print $2}' | paste -sd' '
+}
+expect_geometry() {  # what, x y width height
+  local got
+  for _ in $(seq 30); do
+    got=$(geometry)
+    [ "$got" = "$2" ] && return
+    sleep 0.1
+  done
+  fail "$1: the window is at $got, not $2"
+}
+game_options=(--fullscreen)
+start_game DISPLAY="$DISPLAY"
+game_options=()
+win=$(timeout 60 xdotool search --sync --name '^PAWNS-PARADE$' | head -n 1) || fail "no window"
+read -r screen_width screen_height < <(xdpyinfo | awk '/dimensions:/ {sub("x", " ", $2); print $2}')
+expect_geometry "--fullscreen" "0 0 $screen_width $screen_height"
+xdotool key --window "$win" F11
+expect_geometry "F11 after --fullscreen" "0 32 1280 960"
+xdotool key --window "$win" F11
+expect_geometry "F11" "0 0 $screen_width $screen_height"
+for _ in $(seq 40); do xdotool key --window "$win" F11; done
+xdotool key --window "$win" F11
+expect_geometry "41 more F11" "0 32 1280 960"
+# The picture fills the window's 4:3 again: the title's red box where it
+# belongs, the black above it.
+sleep 0.5
+import -window "$win" "$work/after-storm.png"
+colour() { convert "$work/after-storm.png" -format "%[hex:u.p{$1,$2}]" info: | cut -c1-6; }
+[ "$(colour 633 212)" = AA0000 ] && [ "$(colour 633 135)" = 000000 ] ||
+  fail "after the storm the picture is not in place: $work/after-storm.png"
+kill "$game"
+wait_for_end "full screen"
+echo "ok: full screen without a window manager"
 
 # A plain file where XDG_CONFIG_HOME names the config folder: the report names
 # that file and the variable, on the terminal as in the window.

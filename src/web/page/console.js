@@ -1,7 +1,7 @@
 // The page's console: the screen, the speaker, the keyboard and the
 // settings file for the game's programs, which run one after another in
 // fresh instances of one module, the segment copied from each to the next.
-import { consoleAction, gameKey, pageOwnsKey } from './keys.js';
+import { consoleAction, consoleTables, gameKey, pageOwnsKey } from './keys.js';
 import { Picture } from './picture.js';
 import { Speaker } from './speaker.js';
 import { bytesToBase64, loadSoundSettings, SavedGame, SoundSaver, SpeedFile } from './storage.js';
@@ -14,7 +14,6 @@ import { keysOf } from './screens.js';
 import { TouchKeys, watchForTouch } from './touch_keys.js';
 // ----
 
-const PROGRAMS = ['PAWNS', 'HOPPER1', 'HOPPER2', 'HOPPER3', 'HOPPER4'];
 const VOLUME_STEP = 10;
 
 // ?scaling=integer shows whole multiples only, as the window's
@@ -37,6 +36,7 @@ const keepingLine = document.getElementById('keeping');
 
 let compiled = null;    // the module, compiled once
 let host = null;        // the page's own instance: segments, placement, the speaker's wave
+let tables = null;      // the module's key map and program list
 let current = null;     // the instance that runs (or last ran) the program
 let switching = false;  // between a hand-over and the next start
 let pendingKeys = [];   // typed while switching
@@ -67,9 +67,9 @@ const help = new Help(document.getElementById('help'));
 const announcer = new Announcer(document.getElementById('announcer'));
 const touchKeys = new TouchKeys(document.getElementById('touch-keys'), document.getElementById('touch-buttons'),
   document.getElementById('name-field'), {
-    press: (name) => pushKey(gameKey({ key: name }, cp437)),
+    press: (name) => pushKey(gameKey({ key: name }, tables, cp437)),
     give: giveText,
-    erase: (count) => { for (let n = 0; n < count; ++n) pushKey(gameKey({ key: 'Backspace' }, cp437)); },
+    erase: (count) => { for (let n = 0; n < count; ++n) pushKey(gameKey({ key: 'Backspace' }, tables, cp437)); },
     refocus,
   });
 const screenWatch = new ScreenWatch([announcer, {
@@ -85,7 +85,7 @@ function cp437(codePoint) {
 function giveText(text) {
   let given = '';
   for (const character of text) {
-    const key = gameKey({ key: character }, cp437);
+    const key = gameKey({ key: character }, tables, cp437);
     if (key === null) continue;
     pushKey(key);
     given += character;
@@ -188,7 +188,7 @@ async function startChain() {
     await startInstance(host, (m) => m._pp_web_offer(writeBytes(m, kept), kept.length));
     return;
   }
-  await startProgram('PAWNS', host);
+  await startProgram(tables.programs[0], host);
 }
 
 // Starts `program` afresh in a new instance on the segment `from` holds,
@@ -231,7 +231,7 @@ function keepSnapshot(module, name) {
 function stopped(stop) {
   if (stop instanceof HandOver) {
     speedFile.keepFrom(current.module.FS);
-    if (!PROGRAMS.includes(stop.program)) throw new Error('no such program ' + stop.program);
+    if (!tables.programs.includes(stop.program)) throw new Error('no such program ' + stop.program);
     startProgram(stop.program, current).catch(cannotGoOn);
     return;
   }
@@ -315,9 +315,11 @@ function onKeyDown(event) {
   startSpeaker();
   // While the help is open its keys are its own; F1 and "?" close it too.
   const typing = current !== null && !switching && current.module._pp_web_line_input() !== 0;
-  const action = consoleAction(event, typing || event.target === touchKeys.nameField);
+  const action = consoleAction(event, tables, typing || event.target === touchKeys.nameField);
   if (help.isOpen() && action !== 'help') return;
   if (action) {
+    // The window's screenshot keys are the browser's here.
+    if (!(action in ACTIONS)) return;
     event.preventDefault();
     if (!event.repeat) ACTIONS[action]();
     return;
@@ -330,7 +332,7 @@ function onKeyDown(event) {
     }
     return;
   }
-  const key = gameKey(event, cp437);
+  const key = gameKey(event, tables, cp437);
   if (key === null) return;
   event.preventDefault();
   if (!chainOver) pushKey(key);
@@ -484,6 +486,7 @@ async function boot() {
   if (await takeNewVersion()) return;
   [compiled] = await Promise.all([compileModule(), savedGame.claim()]);
   host = await newInstance();
+  tables = consoleTables(host.module);
   showSound();
   refocus();
   await startChain();

@@ -1,29 +1,29 @@
 // The keyboard as the window maps it: typed characters in code page 437,
-// Enter, Escape, Backspace, Ctrl+letter, and keys that are no character as
-// 0 and the PC scan code; a few keys are the console's own, and those the
-// game never uses are left to the browser (Tab moves the focus, F5
-// reloads, Ctrl+R, F, L and P).
+// Ctrl+letter, and the named keys of the console's tables, which the module
+// gives (src/console/key_names.cpp): the console's own keys, and the keys
+// that type no character as the programs read them. The page adds its help
+// (F1, "?"), and leaves the keys the game never uses to the browser: Tab
+// moves the focus, F5 and Ctrl+R reload, Ctrl+F, L and P.
 
-const CHARACTER_KEYS = { Enter: 13, Escape: 27, Backspace: 8 };
-// F8 to F12 are the console's own, as in the window (F12, its screenshot,
-// is the browser's); F1 opens the page's help.
-const SCAN_CODES = {
-  F2: 0x3c, F3: 0x3d, F4: 0x3e, F6: 0x40, F7: 0x41, Home: 0x47,
-  ArrowUp: 0x48, PageUp: 0x49, ArrowLeft: 0x4b, ArrowRight: 0x4d, End: 0x4f, ArrowDown: 0x50,
-  PageDown: 0x51, Insert: 0x52, Delete: 0x53,
-};
-const CONSOLE_KEYS = {
-  F11: 'fullscreen', F8: 'mute', AudioVolumeMute: 'mute', F9: 'volume-down',
-  AudioVolumeDown: 'volume-down', F10: 'volume-up', AudioVolumeUp: 'volume-up', F1: 'help',
-};
+const PAGE_ACTIONS = { F1: 'help' };
 const BROWSER_CONTROL_LETTERS = ['r', 'f', 'l', 'p'];
 
-// What a key does to the console itself, or null. "?" opens the help but
-// while the game reads a typed line (`typing`), where it is a character.
-export function consoleAction(event, typing = false) {
-  if (event.altKey && event.key === 'Enter') return 'fullscreen';
+// The console's tables from `module`: { keys, actions, programs }.
+export function consoleTables(module) {
+  return JSON.parse(module.UTF8ToString(module._pp_web_console_tables()));
+}
+
+// What a key does to the console itself, or null: the page's own, the
+// combination's action with Shift, else with Alt, else the key's own. "?"
+// opens the help but while the game reads a typed line (`typing`), where
+// it is a character.
+export function consoleAction(event, tables, typing = false) {
+  if (event.key in PAGE_ACTIONS) return PAGE_ACTIONS[event.key];
   if (event.key === '?' && !typing && !event.ctrlKey && !event.altKey && !event.metaKey) return 'help';
-  return CONSOLE_KEYS[event.key] || null;
+  const { actions } = tables;
+  if (event.shiftKey && ('Shift+' + event.key) in actions) return actions['Shift+' + event.key];
+  if (event.altKey && ('Alt+' + event.key) in actions) return actions['Alt+' + event.key];
+  return actions[event.key] || null;
 }
 
 // A key of the browser's own that the game never uses.
@@ -40,10 +40,9 @@ export function pageOwnsKey(target) {
 
 // The key the programs read, [length, first byte, second byte], or null;
 // `cp437(codePoint)` gives a character's code, 0 for none.
-export function gameKey(event, cp437) {
+export function gameKey(event, tables, cp437) {
   if (browsersKey(event)) return null;
-  if (event.key in CHARACTER_KEYS) return [1, CHARACTER_KEYS[event.key], 0];
-  if (event.key in SCAN_CODES) return [2, 0, SCAN_CODES[event.key]];
+  if (event.key in tables.keys) return tables.keys[event.key];
   if (event.metaKey || [...event.key].length !== 1) return null;
   if (event.ctrlKey && !event.altKey) {
     const letter = event.key.toLowerCase();
