@@ -171,6 +171,7 @@ Result playMatch(const Match& match, long games, std::uint64_t first_seed, int j
     }
   };
   std::vector<std::thread> threads;
+  threads.reserve(jobs);
   for (int j = 0; j < jobs; ++j) threads.emplace_back(work);
   for (std::thread& t : threads) t.join();
   return {games, wins.load(), unfinished.load()};
