@@ -245,6 +245,13 @@ class GameWindow {
     return last_ms;
   }
 
+  // As a window manager resizes it; the host hears of it in its own time.
+  void resize(ScreenSize size) {
+    XResizeWindow(display(), window_, static_cast<unsigned>(size.width),
+                  static_cast<unsigned>(size.height));
+    XFlush(display());
+  }
+
   // The window's size now.
   ScreenSize size() const {
     XWindowAttributes attributes{};

@@ -14,10 +14,13 @@ const COMPRESSED = ['.gz', '.br'];
 // Already compressed: a second pass only adds bytes.
 const STORED = ['.png'];
 
+// Every file of the site, its folders' too, by its path from the site with
+// "/" between folders, as the page asks for it.
 function siteFiles() {
-  return fs.readdirSync(site, { withFileTypes: true })
-    .filter((entry) => entry.isFile() && entry.name !== WORKER && !COMPRESSED.includes(path.extname(entry.name)))
-    .map((entry) => entry.name).sort();
+  return fs.readdirSync(site, { recursive: true, withFileTypes: true })
+    .filter((entry) => entry.isFile() && !COMPRESSED.includes(path.extname(entry.name)))
+    .map((entry) => path.relative(site, path.join(entry.parentPath ?? entry.path, entry.name)).split(path.sep).join('/'))
+    .filter((name) => name !== WORKER).sort();
 }
 
 function version(files) {

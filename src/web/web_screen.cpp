@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "runtime/cp437.h"
-#include "web/web_console.h"
+#include "runtime/page_console.h"
 
 namespace pp {
 namespace {

@@ -1,6 +1,7 @@
 // The SDL window: the letterboxed picture, drawing only what changed.
 #include "window/window.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -145,8 +146,14 @@ bool HostWindow::fitScaler(SDL_Surface* surface, Size picture) {
   if (surface == surface_ && scaler_ && scaler_->window() == window &&
       scaler_->picture() == picture)
     return false;
+  const bool shrunk =
+      scaler_ && static_cast<long>(window.width) * window.height <
+                     static_cast<long>(scaler_->window().width) * scaler_->window().height;
   scaler_.emplace(picture, window, scaling_);
   surface_ = surface;
+  // The allocator may hold on to the pages of a larger window's buffers;
+  // a window made smaller gives them back.
+  if (shrunk) malloc_trim(0);
   return true;
 }
 

@@ -121,9 +121,19 @@ import -window "$win" "$work/after-storm.png"
 colour() { convert "$work/after-storm.png" -format "%[hex:u.p{$1,$2}]" info: | cut -c1-6; }
 [ "$(colour 633 212)" = AA0000 ] && [ "$(colour 633 135)" = 000000 ] ||
   fail "after the storm the picture is not in place: $work/after-storm.png"
+# A storm of resizes, as a hand on the window's edge makes, ends with the
+# picture drawn for the last size.
+for size in $(seq 300 7 1280); do xdotool windowsize "$win" "$size" $((size * 3 / 4)); done
+xdotool windowsize "$win" 640 480
+expect_geometry "after the resizes" "0 32 640 480"
+sleep 0.5
+import -window "$win" "$work/after-resizes.png"
+colour() { convert "$work/after-resizes.png" -format "%[hex:u.p{$1,$2}]" info: | cut -c1-6; }
+[ "$(colour 316 106)" = AA0000 ] && [ "$(colour 316 67)" = 000000 ] ||
+  fail "after the resizes the picture is not in place: $work/after-resizes.png"
 kill "$game"
 wait_for_end "full screen"
-echo "ok: full screen without a window manager"
+echo "ok: full screen without a window manager, and storms of changes"
 
 # A plain file where XDG_CONFIG_HOME names the config folder: the report names
 # that file and the variable, on the terminal as in the window.
@@ -145,7 +155,9 @@ lost_display() {  # what, how
   start_game DISPLAY="$DISPLAY"
   win=$(timeout 60 xdotool search --sync --name '^PAWNS-PARADE$' | head -n 1) || fail "no window"
   sleep 0.5
-  program=$(pgrep -P "$game" | head -n 1)
+  program=
+  read -r program _ <"/proc/$game/task/$game/children" || true
+  [ -n "$program" ] || fail "$what: the host runs no program"
   eval "$2"
   wait_for_end "$what"
   [ "$status" -ne 0 ] || fail "$what: exit status 0"

@@ -99,7 +99,7 @@ class ChainEnd { constructor(status) { this.status = status; } }
 
 // ---- instances -------------------------------------------------------------
 
-// What an instance's run-time calls on the page (src/web/web_console.cpp).
+// What an instance's run-time calls on the page (src/runtime/program_backend_page.cpp).
 function hooksFor(instance) {
   let waiter = null;
   function resume(wakeUp) {
@@ -211,7 +211,7 @@ async function startInstance(from, run) {
   switching = false;
   const keys = pendingKeys;
   pendingKeys = [];
-  keys.forEach(pushKey);
+  keys.forEach(pushToGame);
   try {
     run(next.module);
   } catch (stop) {
@@ -271,6 +271,7 @@ function afterYield() {
   speedFile.keepFrom(current.module.FS);
   speaker.wakeIfToneQueued();
   requestFrame();
+  if (table && table.afterYield) table.afterYield();
 }
 
 // ---- the picture -----------------------------------------------------------
@@ -295,6 +296,11 @@ function present() {
 // ---- the keyboard and the page's controls ----------------------------------
 
 function pushKey(key) {
+  if (table && table.takesKey(key)) return;
+  pushToGame(key);
+}
+
+function pushToGame(key) {
   if (switching || !current) {
     pendingKeys.push(key);
     return;
@@ -484,13 +490,51 @@ async function compileModule() {
 async function boot() {
   statusLine.textContent = 'loading';
   if (await takeNewVersion()) return;
+  if (joiningTable) {
+    await bootGuest();
+    return;
+  }
   [compiled] = await Promise.all([compileModule(), savedGame.claim()]);
   host = await newInstance();
   tables = consoleTables(host.module);
   showSound();
   refocus();
   await startChain();
+  if (location.hash === '#host') await openTable('host');
 }
+
+// ---- a table on the network (src/web/table) ---------------------------------
+// Nothing of it loads unless this tab hosts a table or joins one. A guest
+// runs no game: the page's own instance holds the screen the host sends.
+let table = null;
+const joiningTable = location.hash.startsWith('#table=');
+const playOnline = document.getElementById('play-online');
+
+async function openTable(role) {
+  playOnline.hidden = true;
+  const { startTable } = await import('./table/table.js');
+  table = await startTable(role, {
+    module: () => (current && !switching ? current.module : null),
+    waitingForKey: () => Boolean(current && !switching && !chainOver && current.module._pp_web_waiting_for_key()),
+    pushToGame,
+    requestFrame,
+    tonesQueued: () => speaker.wakeIfToneQueued(),
+  });
+  window.pawnsTable = table;
+}
+
+async function bootGuest() {
+  compiled = await compileModule();
+  host = await newInstance();
+  host.module._pp_web_create_segment(0, 0);
+  current = host;
+  showSound();
+  refocus();
+  await openTable('guest');
+}
+
+playOnline.addEventListener('click', () => openTable('host').catch((error) => console.error(error)));
+// ---- end of the table ---------------------------------------------------------
 
 window.focus();
 refocus();

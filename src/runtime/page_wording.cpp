@@ -1,6 +1,6 @@
 // The module's own file names in a report, as a player of the page knows
-// them: the page keeps SPEED.DAT in the browser's storage (storage.js).
-#include "web/web_wording.h"
+// them: the page keeps SPEED.DAT in the browser's storage (src/web/page/storage.js).
+#include "runtime/page_wording.h"
 
 #include <string_view>
 

@@ -1,0 +1,254 @@
+// A guest at a table: its page runs no game. It shows the host's screen,
+// written into its own segment so the page's renderer draws the host's
+// pixels, plays the host's tones on its own speaker, and sends its keys to
+// the host, again until the host says they arrived.
+import { bytesOfHex, KIND, NOTICE, SEAT } from './messages.js';
+import { applyFrame, layoutOf } from './screen.js';
+import { epochMs } from './channel.js';
+
+const JOIN_AGAIN_MS = 2000;
+const PING_MS = 3000;
+const HOST_AWAY_MS = 6000;
+const RESEND_MS = 1000;
+const MAX_UNANSWERED_KEYS = 64;
+const TONE_MARGIN_US = 40000;
+const TONE_AHEAD_LIMIT_US = 3e6;
+
+const NOTICES = {
+  [NOTICE.waitForTurn]: 'Wait for your turn',
+  [NOTICE.seatTaken]: 'That seat is taken',
+  [NOTICE.hostEndsGame]: 'Only the host can end the game',
+};
+
+export class TableGuest {
+  // `page` is the page's console: module(), requestFrame(), tonesQueued();
+  // `memory` keeps the device and its seat for this table across reloads.
+  constructor(page, channel, panel, memory) {
+    this.page = page;
+    this.channel = channel;
+    this.panel = panel;
+    this.memory = memory;
+    this.layout = layoutOf(page.module());
+    this.host = null;        // the welcoming host's session
+    this.nonce = null;
+    this.lastJoinAt = -Infinity;
+    this.heardAt = performance.now();
+    this.frame = -1;
+    this.askedAt = -Infinity;
+    this.keyNumber = 0;
+    this.unanswered = [];    // [{ number, key, sentAt }]
+    this.toneOffsetUs = Infinity;
+    this.seat = memory.seat;
+    this.guestNumber = 0;
+    this.connected = true;
+    this.trace = null;       // a benchmark's: { keys: [], shown: [] }
+  }
+
+  start() {
+    this.channel.listen('h', (message, session) => this.read(message, session));
+    this.channel.listen('d.' + this.channel.session, (message, session) => this.read(message, session));
+    this.panel.onTake = (seat) => this.toHost(KIND.take, { seat });
+    this.panel.onLeave = () => this.leave();
+    this.panel.say('Joining the table…');
+    this.join();
+    this.timer = setInterval(() => this.tick(), 500);
+    addEventListener('pagehide', () => this.toHost(KIND.bye, { forGood: false }));
+  }
+
+  join() {
+    this.nonce = crypto.getRandomValues(new Uint8Array(8));
+    this.lastJoinAt = performance.now();
+    this.channel.send('g', KIND.join, { nonce: this.nonce, seat: this.seat });
+  }
+
+  toHost(kind, body = {}) {
+    if (!this.host) return Promise.resolve();
+    return this.channel.send('g', kind, body, bytesOfHex(this.host));
+  }
+
+  // A key typed (or touched) on this page goes to the host.
+  takesKey(key) {
+    if (this.unanswered.length >= MAX_UNANSWERED_KEYS) {
+      this.panel.flash('The host has not answered: the key is dropped');
+      return true;
+    }
+    const entry = { number: ++this.keyNumber, key, sentAt: performance.now() };
+    if (this.trace) this.trace.keys.push({ at_ms: epochMs(), number: entry.number });
+    this.unanswered.push(entry);
+    this.toHost(KIND.key, { number: entry.number, key });
+    return true;
+  }
+
+  read(message, session) {
+    if (message.kind === KIND.welcome) {
+      this.welcome(message, session);
+      return;
+    }
+    if (message.kind === KIND.hello && session !== this.host) {
+      // A host that came back (reloaded) is another session: join it.
+      if (performance.now() - this.lastJoinAt > 200) this.join();
+      return;
+    }
+    if (session !== this.host) {
+      this.channel.drop('stale');
+      return;
+    }
+    this.hostHeard();
+    const handlers = {
+      [KIND.hello]: () => {},
+      [KIND.away]: () => this.hostAway(),
+      [KIND.frame]: () => this.show(message.body),
+      [KIND.seats]: () => this.seats(message.body),
+      [KIND.notice]: () => this.notice(message.body.code),
+      [KIND.ack]: () => { this.unanswered = this.unanswered.filter((k) => k.number > message.body.key); },
+    };
+    const handle = handlers[message.kind];
+    if (handle) handle();
+    else this.channel.drop('malformed');
+  }
+
+  welcome(message, session) {
+    const { nonce, guest, seat } = message.body;
+    // Only the answer to this page's own latest join counts.
+    if (!this.nonce || nonce.some((b, i) => b !== this.nonce[i])) {
+      this.channel.drop('stale');
+      return;
+    }
+    this.nonce = null;
+    if (this.host !== session) {
+      // Keys that the last host's page did not take are gone with it.
+      this.toneOffsetUs = Infinity;
+      this.unanswered = [];
+      this.keyNumber = 0;
+    }
+    this.host = session;
+    this.guestNumber = guest;
+    this.remember(seat);
+    this.frame = -1;
+    this.hostHeard();
+    this.resend(performance.now());
+  }
+
+  resend(now) {
+    for (const entry of this.unanswered) {
+      entry.sentAt = now;
+      this.toHost(KIND.key, { number: entry.number, key: entry.key });
+    }
+  }
+
+  remember(seat) {
+    this.seat = seat;
+    this.memory.keep(seat);
+  }
+
+  hostHeard() {
+    this.heardAt = performance.now();
+    this.panel.say(this.connected ? '' : 'Reconnecting to the relay…');
+  }
+
+  hostAway() {
+    this.heardAt = -Infinity;
+    this.panel.say('The host is away');
+  }
+
+  show(frame) {
+    if (!frame.whole && frame.number !== this.frame + 1) {
+      // Before the first whole picture, one is on its way already.
+      if (this.frame >= 0 && frame.number > this.frame + 1) this.askWhole();
+      return;
+    }
+    if (frame.whole && frame.number < this.frame) return;
+    const m = this.page.module();
+    applyFrame(m, this.layout, frame);
+    this.frame = frame.number;
+    this.state = frame.state || this.state;
+    this.queueTones(m, frame);
+    this.page.requestFrame();
+    // After the page's own frame callback: the picture is drawn.
+    if (this.trace) requestAnimationFrame(() => this.trace.shown.push({ frame: frame.number, at_ms: epochMs() }));
+  }
+
+  askWhole() {
+    const now = performance.now();
+    if (now - this.askedAt < 500) return;
+    this.askedAt = now;
+    this.toHost(KIND.ask);
+  }
+
+  // The host's tones keep their spacing: the host's clock maps onto this
+  // page's by the smallest delay seen, plus a margin for the relay's jitter.
+  queueTones(m, frame) {
+    const nowUs = performance.now() * 1000;
+    this.toneOffsetUs = Math.min(this.toneOffsetUs, nowUs - frame.hostNowUs);
+    for (const tone of frame.tones) {
+      let startUs = frame.hostNowUs + tone.startDeltaUs + this.toneOffsetUs + TONE_MARGIN_US;
+      startUs = Math.min(Math.max(startUs, nowUs), nowUs + TONE_AHEAD_LIMIT_US);
+      m._pp_web_table_queue_tone(tone.frequencyHz, tone.durationTicks, startUs);
+    }
+    if (frame.tones.length) this.page.tonesQueued();
+  }
+
+  seats(state) {
+    // Before the setup ends no seat is listed: the one remembered stays.
+    const mine = state.seats.findIndex((seat) => seat.kind === SEAT.guest && seat.guest === this.guestNumber) + 1;
+    if (state.seats.length && mine !== this.seat) this.remember(mine);
+    this.panel.showSeats(state, this.guestNumber, (seat) => this.toHost(KIND.take, { seat }));
+  }
+
+  notice(code) {
+    if (code === NOTICE.joinAgain) {
+      this.join();
+      return;
+    }
+    this.panel.flash(NOTICES[code]);
+  }
+
+  relayStatus(status) {
+    this.connected = status === 'connected';
+    if (!this.connected) {
+      this.panel.say('Reconnecting to the relay…');
+      return;
+    }
+    // What was sent meanwhile may be lost: join again for the whole picture.
+    this.panel.say('');
+    this.join();
+  }
+
+  tick() {
+    const now = performance.now();
+    if (!this.host) {
+      if (now - this.lastJoinAt > JOIN_AGAIN_MS) this.join();
+      return;
+    }
+    if (this.nonce && now - this.lastJoinAt > JOIN_AGAIN_MS) this.join();
+    if (this.frame < 0 && now - this.lastJoinAt > JOIN_AGAIN_MS) this.askWhole();
+    if (now - this.heardAt > HOST_AWAY_MS) this.panel.say('The host is away');
+    if (now - (this.pingAt || 0) > PING_MS) {
+      this.pingAt = now;
+      this.toHost(KIND.ping);
+    }
+    const oldest = this.unanswered[0];
+    if (oldest && now - oldest.sentAt > RESEND_MS) this.resend(now);
+  }
+
+  async leave() {
+    await this.toHost(KIND.bye, { forGood: true });
+    this.memory.forget();
+    location.replace(location.pathname);
+  }
+
+  report() {
+    return {
+      session: this.channel.session,
+      host: this.host,
+      frame: this.frame,
+      seat: this.seat,
+      guest: this.guestNumber,
+      dropped: { ...this.channel.dropped },
+      sent: { ...this.channel.sent },
+      received: { ...this.channel.received },
+      unanswered: this.unanswered.length,
+      status: this.panel.status(),
+    };
+  }
+}

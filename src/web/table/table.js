@@ -1,0 +1,91 @@
+// A table on the network, loaded by the page only when it hosts or joins
+// one: finds the relay, makes the device's channel and starts the host or
+// the guest.
+import { Channel } from './channel.js';
+import { GuestMemory, hostedTable } from './memory.js';
+import { joinLink, newTable, tableOfFragment } from './link.js';
+import { TableGuest } from './guest.js';
+import { TableHost } from './host.js';
+import { TablePanel } from './panel.js';
+import { importTableKey } from './seal.js';
+import { bytesOfHex } from './messages.js';
+
+const RELAY_PORT = 8016;
+
+// ?relay=ws://a,ws://b names the relay's servers; else the site's
+// relay.json; else the page's own host name at the relay's port.
+// Servers named in the address are tried in their order.
+async function relayServers() {
+  const named = new URLSearchParams(location.search).get('relay');
+  if (named) {
+    const servers = named.split(',').filter((s) => /^wss?:\/\/[^\s/]+\/?$/.test(s));
+    if (servers.length) return { servers, inOrder: true };
+  }
+  try {
+    const response = await fetch(new URL('../relay.json', import.meta.url));
+    if (response.ok) {
+      const { servers } = await response.json();
+      if (Array.isArray(servers) && servers.length && servers.every((s) => typeof s === 'string')) return { servers, inOrder: false };
+    }
+  } catch (error) {
+    // No relay.json: the default below.
+  }
+  const scheme = location.protocol === 'https:' ? 'wss://' : 'ws://';
+  return { servers: [scheme + location.hostname + ':' + RELAY_PORT], inOrder: false };
+}
+
+async function connect(panel, onStatus) {
+  const { connectRelay } = await import('../relay.js');
+  const { servers, inOrder } = await relayServers();
+  panel.say('Connecting to the relay…');
+  const relay = await connectRelay(servers, { noRandomize: inOrder, name: 'pawns-parade table' });
+  relay.onStatus(onStatus);
+  return relay;
+}
+
+function randomDevice() {
+  return crypto.getRandomValues(new Uint8Array(16));
+}
+
+// `page` is the page's console (console.js); the table that comes back
+// takes keys (takesKey), hears of every yield of the game (afterYield,
+// host only) and reports itself (report).
+export async function startTable(role, page) {
+  const panel = new TablePanel(role);
+  try {
+    return role === 'host' ? await startHost(page, panel) : await startGuest(page, panel);
+  } catch (error) {
+    panel.say('The table cannot start: ' + error.message);
+    throw error;
+  }
+}
+
+async function startHost(page, panel) {
+  const table = hostedTable() || newTable();
+  hostedTable(table);
+  history.replaceState(null, '', location.pathname + location.search + '#host');
+  let host = null;
+  const relay = await connect(panel, (status) => {
+    panel.say(status === 'connected' ? '' : 'Reconnecting to the relay…');
+    if (status === 'connected' && host) host.showSeats(true);
+  });
+  const channel = new Channel(relay, table, await importTableKey(table.key), randomDevice());
+  host = new TableHost(page, channel, panel);
+  host.start();
+  panel.say('');
+  await panel.showLink(joinLink(location.href, table));
+  host.link = joinLink(location.href, table);
+  return host;
+}
+
+async function startGuest(page, panel) {
+  const table = tableOfFragment(location.hash);
+  if (!table) throw new Error('the link is damaged: ask the host for it again');
+  const memory = new GuestMemory(table);
+  let guest = null;
+  const relay = await connect(panel, (status) => guest && guest.relayStatus(status));
+  const channel = new Channel(relay, table, await importTableKey(table.key), bytesOfHex(memory.device));
+  guest = new TableGuest(page, channel, panel, memory);
+  guest.start();
+  return guest;
+}

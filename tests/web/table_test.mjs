@@ -1,0 +1,389 @@
+// Online tables in headless chromium against the repository's relay
+// (nats-server started by the relay harness): one browser context per
+// device, the host's game in virtual time with a fixed seed, the guests'
+// native pictures compared with the host's pixel for pixel.
+//   node table_test.mjs SITE CHROMIUM
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import test from 'node:test';
+import { chromium } from 'playwright-core';
+
+import { startRelay } from './relay_harness.mjs';
+import { serveSite } from './site_server.mjs';
+
+const [site, chromiumPath] = process.argv.slice(2);
+const WAIT_MS = 30000;
+const NAMES = ['Ann', 'Bob', 'Cat'];
+
+let server;
+let browser;
+
+test.before(async () => {
+  server = await serveSite(path.resolve(site));
+  browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
+});
+
+test.after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+});
+
+// ---- devices -------------------------------------------------------------------
+
+async function openDevice(address) {
+  const context = await browser.newContext({ viewport: { width: 900, height: 900 } });
+
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(address);
+  await page.waitForFunction(() => window.pawnsTable && window.pawnsTable.report, null, { timeout: WAIT_MS });
+  return { page, context, errors };
+}
+
+function report(device) {
+  return device.page.evaluate(() => window.pawnsTable.report());
+}
+
+function relayParameter(urls) {
+  return 'relay=' + encodeURIComponent(urls.join(','));
+}
+
+async function openHost(urls) {
+  const host = await openDevice(`${server.url}index.html?seed=1&time=virtual&${relayParameter(urls)}#host`);
+  host.link = await host.page.evaluate(() => window.pawnsTable.link);
+  return host;
+}
+
+// A guest opens the host's link; `urls` puts it on other relay nodes.
+async function openGuest(host, urls = null) {
+  let link = host.link;
+  if (urls) {
+    const url = new URL(link);
+    url.search = '?' + relayParameter(urls);
+    link = url.href;
+  }
+  const guest = await openDevice(link);
+  await guest.page.waitForFunction(() => window.pawnsTable.report().frame >= 0, null, { timeout: WAIT_MS });
+  return guest;
+}
+
+// The host's game waits for a key and every change is sent.
+async function hostQuiet(host) {
+  try {
+    const handle = await host.page.waitForFunction(() => {
+      const state = window.pawnsConsole.state();
+      const table = window.pawnsTable.report();
+      return state.ready && (state.waiting || state.ended) && !table.framePending && !table.keysPending
+        ? { ...table, ended: state.ended } : null;
+    }, null, { timeout: WAIT_MS, polling: 10 });
+    return handle.jsonValue();
+  } catch (error) {
+    const seen = await host.page.evaluate(() => [window.pawnsConsole.state(), window.pawnsTable.report()]);
+    throw new Error(`the host never came to wait: ${JSON.stringify(seen)} (errors: ${host.errors.join('; ')})`);
+  }
+}
+
+function nativePicture(device) {
+  return device.page.evaluate(() => window.pawnsConsole.nativePicture());
+}
+
+// Every guest has the host's last frame and shows the host's pixels.
+async function samePictures(host, guests, label) {
+  const { frame } = await hostQuiet(host);
+  const expected = await nativePicture(host);
+  for (const [n, guest] of guests.entries()) {
+    await guest.page.waitForFunction((f) => window.pawnsTable.report().frame >= f, frame, { timeout: WAIT_MS });
+    const actual = await nativePicture(guest);
+    assert.equal(`${actual.width}x${actual.height}`, `${expected.width}x${expected.height}`, `${label}: guest ${n + 1}'s size`);
+    assert.ok(actual.rgba === expected.rgba, `${label}: guest ${n + 1}'s picture differs from the host's`);
+  }
+}
+
+// A key pressed on `device` that the host's game takes.
+async function press(host, device, key) {
+  const before = (await report(host)).delivered;
+  await device.page.keyboard.press(key);
+  await host.page.waitForFunction((n) => window.pawnsTable.report().delivered > n, before, { timeout: WAIT_MS });
+  return hostQuiet(host);
+}
+
+async function type(host, device, text) {
+  for (const c of text) await press(host, device, c);
+}
+
+// Host-only screens: keys go straight to the game as without a table.
+async function hostKeys(host, keys) {
+  for (const key of keys) {
+    await host.page.keyboard.press(key);
+    await hostQuiet(host);
+  }
+}
+
+// From the title to the first turn box of a game of `names`.
+async function setUp(host, names) {
+  await hostQuiet(host);
+  await hostKeys(host, ['ArrowUp', 's', 'Space', 'p', String(names.length), 'Enter']);
+  for (const name of names) await hostKeys(host, [...name, 'Enter']);
+  return hostQuiet(host);
+}
+
+async function takeSeat(guest, seat) {
+  await guest.page.waitForSelector(`#table li[data-seat="${seat}"] button`, { timeout: WAIT_MS });
+  await guest.page.click(`#table li[data-seat="${seat}"] button`);
+  await guest.page.waitForFunction((s) => window.pawnsTable.report().seat === s, seat, { timeout: WAIT_MS });
+}
+
+// Plays turns until the game is won or `turns` turn boxes have passed,
+// each key from the device of the seat whose turn it is; `atTurnBox(state,
+// n)` runs at each turn box.
+async function playTurns(host, deviceOfSeat, { turns = Infinity, atTurnBox = async () => {} } = {}) {
+  let state = await hostQuiet(host);
+  let boxes = 0;
+  let letter = 0;
+  while (state.winnerCode === 0 && !state.ended) {
+    const device = deviceOfSeat(state.turn);
+    if (!state.lineInput) {
+      // A turn box or the notice of no move: the space bar.
+      if (state.program === 'PAWNS') {
+        if (boxes >= turns) return state;
+        await atTurnBox(state, boxes++);
+        letter = 0;
+      }
+      state = await press(host, device, ' ');
+      continue;
+    }
+    // The piece prompt, or a move program's refusal: the next letter.
+    await press(host, device, 'ABCD'[letter++ % 4]);
+    state = await press(host, device, 'Enter');
+  }
+  return state;
+}
+
+// ---- the tests -------------------------------------------------------------------
+
+test('three players at three devices play a whole game, each guest seeing the host\'s pixels at every turn box',
+  { timeout: 600000 }, async () => {
+    const relay = await startRelay();
+    try {
+      const host = await openHost(relay.urls);
+      const guests = [await openGuest(host), await openGuest(host)];
+      await setUp(host, NAMES);
+      await takeSeat(guests[0], 2);
+      await takeSeat(guests[1], 3);
+      const seats = (await report(host)).seats;
+      assert.deepEqual(seats.map((s) => [s.name, s.kind, s.guest]), [['ANN', 0, 0], ['BOB', 2, 1], ['CAT', 2, 2]]);
+      const devices = [host, ...guests];
+      const compare = (label) => (state, n) => samePictures(host, guests, `${label} turn box ${n} (seat ${state.turn})`);
+      await playTurns(host, (seat) => devices[seat - 1], { turns: 40, atTurnBox: compare('') });
+      // The host reloads in the middle and resumes the kept game; the page
+      // makes a fresh instance of the module for every program, and a
+      // reload also lets go of the ones it has not given back (see the note).
+      await host.page.reload();
+      await host.page.waitForFunction(() => window.pawnsTable && window.pawnsTable.report, null, { timeout: WAIT_MS });
+      await hostQuiet(host);
+      await hostKeys(host, ['r']);
+      const end = await playTurns(host, (seat) => devices[seat - 1], { atTurnBox: compare('after the reload,') });
+      assert.ok([11, 22, 33].includes(end.winnerCode), `a winner, not ${end.winnerCode}`);
+      await samePictures(host, guests, 'the congratulations');
+      for (const device of devices) assert.deepEqual(device.errors, []);
+      const dropped = (await report(host)).dropped;
+      assert.deepEqual([dropped.malformed, dropped.unauthentic, dropped.replayed], [0, 0, 0]);
+    } finally {
+      await relay.stop();
+    }
+  });
+
+// A table of two people, Ann at the host's keyboard and Bob at a guest's.
+async function twoPlayerTable(urls) {
+  const host = await openHost(urls);
+  const guest = await openGuest(host);
+  await setUp(host, ['Ann', 'Bob']);
+  await takeSeat(guest, 2);
+  return { host, guest, devices: [host, guest] };
+}
+
+async function untilTurnOf(host, devices, seat) {
+  await playTurns(host, (s) => devices[s - 1], { turns: 1 });
+  let state = await hostQuiet(host);
+  while (state.turn !== seat || state.program !== 'PAWNS' || state.lineInput) {
+    const device = devices[state.turn - 1];
+    state = state.lineInput ? (await press(host, device, 'A'), await press(host, device, 'Enter')) : await press(host, device, ' ');
+  }
+  return state;
+}
+
+test('a key from a device without the seat is kept from the game, and that device is told to wait', async () => {
+  const relay = await startRelay();
+  try {
+    const { host, guest, devices } = await twoPlayerTable(relay.urls);
+    const turnBox = await untilTurnOf(host, devices, 1);
+    const picture = await nativePicture(host);
+    // Bob's device at Ann's turn, then the host's keyboard at Bob's.
+    await guest.page.keyboard.press('Space');
+    await guest.page.waitForFunction(() => window.pawnsTable.report().status.flash === 'Wait for your turn');
+    await host.page.waitForFunction(() => window.pawnsTable.report().dropped.unseated === 1);
+    const after = await hostQuiet(host);
+    assert.equal(after.delivered, turnBox.delivered, 'no key reached the game');
+    assert.equal((await nativePicture(host)).rgba, picture.rgba, 'the turn box still waits');
+    await press(host, host, ' ');
+    await untilTurnOf(host, devices, 2);
+    const before = (await report(host)).delivered;
+    await host.page.keyboard.press('Space');
+    await host.page.waitForFunction(() => document.querySelector('#table .table-flash').textContent === 'Wait for your turn');
+    assert.equal((await hostQuiet(host)).delivered, before);
+    assert.deepEqual([...host.errors, ...guest.errors], []);
+  } finally {
+    await relay.stop();
+  }
+});
+
+test('a guest that reloads in the middle comes back to its seat and the whole picture', async () => {
+  const relay = await startRelay();
+  try {
+    const { host, guest, devices } = await twoPlayerTable(relay.urls);
+    await playTurns(host, (s) => devices[s - 1], { turns: 4 });
+    await untilTurnOf(host, devices, 2);
+    await guest.page.reload();
+    await guest.page.waitForFunction(() => window.pawnsTable && window.pawnsTable.report().frame >= 0, null, { timeout: WAIT_MS });
+    assert.equal((await report(guest)).seat, 2, 'the seat remembered');
+    await host.page.waitForFunction(() => window.pawnsTable.report().seats[1].kind === 2);
+    await samePictures(host, [guest], 'after the reload');
+    await playTurns(host, (s) => devices[s - 1], {
+      turns: 4,
+      atTurnBox: (state, n) => samePictures(host, [guest], `turn box ${n} after the reload`),
+    });
+    assert.deepEqual(guest.errors, []);
+  } finally {
+    await relay.stop();
+  }
+});
+
+test('a host that goes and comes back resumes the kept game on the same link; meanwhile the guests hear it is away', async () => {
+  const relay = await startRelay();
+  try {
+    const { host, guest, devices } = await twoPlayerTable(relay.urls);
+    await playTurns(host, (s) => devices[s - 1], { turns: 3 });
+    await untilTurnOf(host, devices, 2);
+    const address = host.page.url();
+    await host.page.goto('about:blank');
+    await guest.page.waitForFunction(() => window.pawnsTable.report().status.status === 'The host is away', null, { timeout: WAIT_MS });
+    await host.page.goto(address);
+    await host.page.waitForFunction(() => window.pawnsTable && window.pawnsTable.report, null, { timeout: WAIT_MS });
+    assert.equal(await host.page.evaluate(() => window.pawnsTable.link), host.link, 'the same link');
+    // The offer of the kept game takes the host's keys; R resumes the turn.
+    await hostQuiet(host);
+    await hostKeys(host, ['r']);
+    await guest.page.waitForFunction(() => window.pawnsTable.report().status.status === '', null, { timeout: WAIT_MS });
+    await host.page.waitForFunction(() => window.pawnsTable.report().seats[1]?.kind === 2, null, { timeout: WAIT_MS });
+    assert.equal((await report(guest)).seat, 2);
+    await samePictures(host, [guest], 'the resumed turn box');
+    await playTurns(host, (s) => devices[s - 1], {
+      turns: 4,
+      atTurnBox: (state, n) => samePictures(host, [guest], `turn box ${n} after the host came back`),
+    });
+    assert.deepEqual(guest.errors, []);
+  } finally {
+    await relay.stop();
+  }
+});
+
+// A page of the site with the relay's client and no link: it listens to
+// the table's subjects and publishes what it likes there.
+async function openEavesdropper(urls) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(server.url + 'table/table.css');
+  await page.evaluate(async (servers) => {
+    const { connectRelay } = await import('/relay.js');
+    window.relay = await connectRelay(servers);
+    window.heard = [];
+  }, urls);
+  return page;
+}
+
+test('forged, replayed and foreign messages are dropped and counted, and change nothing', async () => {
+  const relay = await startRelay();
+  try {
+    const { host, guest, devices } = await twoPlayerTable(relay.urls);
+    const id = new URL(host.link).hash.slice('#table='.length).split('.')[0];
+    const listener = await openEavesdropper(relay.urls);
+    await listener.evaluate((table) => {
+      for (const stream of ['g', 'h']) window.relay.subscribe(`pp.t.${table}.${stream}`, (data, subject) => window.heard.push({ subject, data: Array.from(data) }));
+    }, id);
+    await untilTurnOf(host, devices, 2);
+    await press(host, guest, ' ');
+    await hostQuiet(host);
+    const before = await report(host);
+    const guestBefore = await report(guest);
+    const picture = await nativePicture(host);
+    await listener.evaluate(async (table) => {
+      const send = (stream, bytes) => window.relay.publish(`pp.t.${table}.${stream}`, Uint8Array.from(bytes));
+      const key = window.heard.filter((m) => m.subject.endsWith('.g')).pop();
+      // Replayed: the guest's last message again, on both streams.
+      send('g', key.data);
+      send('h', key.data);
+      // Forged: that message with one byte changed, and bytes from nowhere.
+      const changed = key.data.slice();
+      changed[changed.length - 3] ^= 1;
+      send('g', changed);
+      send('g', Array.from({ length: 100 }, (_, i) => (i * 37) & 255));
+      // Foreign: a key sealed with another table's key.
+      const { newTable } = await import('/table/link.js');
+      const { importTableKey, Sealer } = await import('/table/seal.js');
+      const { encodeMessage, KIND } = await import('/table/messages.js');
+      const plaintext = await encodeMessage({ kind: KIND.key, device: new Uint8Array(16), peer: new Uint8Array(8), body: { number: 1, key: [1, 65, 0] } });
+      const sealer = new Sealer(await importTableKey(newTable().key));
+      send('g', Array.from(await sealer.seal(`pp.t.${table}.g`, plaintext)));
+      send('h', Array.from(await sealer.seal(`pp.t.${table}.h`, plaintext)));
+    }, id);
+    await host.page.waitForFunction((b) => {
+      const d = window.pawnsTable.report().dropped;
+      // The changed copy keeps the number of a message seen: it counts as replayed.
+      const total = (x) => x.replayed + x.unauthentic + x.malformed;
+      return d.replayed >= b.replayed + 1 && d.unauthentic >= b.unauthentic + 1 && d.malformed >= b.malformed + 1 &&
+        total(d) === total(b) + 4;
+    }, before.dropped, { timeout: WAIT_MS });
+    await guest.page.waitForFunction((b) => window.pawnsTable.report().dropped.unauthentic >= b.unauthentic + 2,
+      guestBefore.dropped, { timeout: WAIT_MS });
+    const after = await hostQuiet(host);
+    assert.equal(after.delivered, before.delivered, 'no key reached the game');
+    assert.equal((await nativePicture(host)).rgba, picture.rgba, 'the picture is the same');
+    // Nothing the listener heard shows a key or a name in the clear.
+    const heard = await listener.evaluate(() => window.heard.map((m) => m.data));
+    assert.ok(heard.length > 5);
+    for (const data of heard) assert.ok(!Buffer.from(data).includes(Buffer.from('BOB')), 'a name in the clear');
+    await playTurns(host, (s) => devices[s - 1], { turns: 2 });
+  } finally {
+    await relay.stop();
+  }
+});
+
+test('on a three-node cluster, with the devices on different nodes, a node stopped in the middle loses no key',
+  { timeout: 600000 }, async () => {
+    const relay = await startRelay({ nodes: 3 });
+    try {
+      const own = (i) => [relay.urls[i], ...relay.urls.filter((_, j) => j !== i)];
+      const host = await openHost(own(0));
+      const guests = [await openGuest(host, own(1)), await openGuest(host, own(2))];
+      await setUp(host, NAMES);
+      await takeSeat(guests[0], 2);
+      await takeSeat(guests[1], 3);
+      const devices = [host, ...guests];
+      await playTurns(host, (s) => devices[s - 1], { turns: 4 });
+      await untilTurnOf(host, devices, 2);
+      // Bob's key, and at once his node stops: the key comes through all the same.
+      const before = (await report(host)).delivered;
+      await guests[0].page.keyboard.press('Space');
+      await relay.stopNode(1);
+      await host.page.waitForFunction((n) => window.pawnsTable.report().delivered > n, before, { timeout: WAIT_MS });
+      const end = await playTurns(host, (seat) => devices[seat - 1], {
+        turns: 12,
+        atTurnBox: (state, n) => samePictures(host, guests, `turn box ${n} after the node stopped`),
+      });
+      assert.equal(end.ended, false);
+      for (const device of devices) assert.deepEqual(device.errors, []);
+    } finally {
+      await relay.stop();
+    }
+  });
