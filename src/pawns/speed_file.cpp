@@ -12,7 +12,6 @@
 #include <string>
 
 #include "pawns/speed_file_place.h"
-#include "runtime/file_io.h"
 #include "runtime/runtime.h"
 
 namespace pp {

@@ -1,3 +1,4 @@
+// Finding the SPEED.DAT in use: the current folder's, else the config folder's.
 #include "pawns/speed_file_place.h"
 
 #include <sys/stat.h>
@@ -5,7 +6,7 @@
 #include <filesystem>
 
 #include "pawns/speed_file.h"
-#include "runtime/file_io.h"
+#include "runtime/runtime.h"
 
 namespace pp {
 namespace {

@@ -1,3 +1,4 @@
+// Breaking an error report into the text screen's rows between words.
 #include "runtime/report_rows.h"
 
 namespace pp {

@@ -1,7 +1,7 @@
 // The run-time services every program uses to reach the screen, keyboard,
 // speaker, the settings file and the hand-over. Game code includes only this
-// header (and game_record.h); the console behind it is a window or the test
-// console.
+// header and the record's own two (game_record.h, record_codes.h); the
+// console behind it is a window, the page or the test console.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/file_io.h"
 #include "runtime/game_record.h"
 #include "runtime/program_names.h"
 

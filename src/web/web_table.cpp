@@ -10,9 +10,9 @@
 
 #include "computer/seat.h"
 #include "runtime/cp437.h"
+#include "runtime/page_console.h"
 #include "runtime/record_codes.h"
 #include "shared/text.h"
-#include "web/web_console.h"
 
 namespace pp {
 namespace {

@@ -11,9 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/snapshot.h"
 #include "keeping/first_program.h"
+#include "keeping/keeper.h"
 #include "runtime/program.h"
 #include "runtime/program_names.h"
+#include "runtime/segment.h"
+#include "window/start_gate.h"
 
 namespace pp {
 namespace {

@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "keeping/keeper.h"
-#include "runtime/segment.h"
-#include "window/start_gate.h"
-
 namespace pp {
+
+struct Segment;
+class SnapshotKeeper;
+class StartGate;
 
 // Forks the first program on the console `fd` (mapped as `segment`); the
 // child goes with the host and waits at `gate` before it starts: pawns, or,

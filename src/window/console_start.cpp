@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/segment.h"
 #include "window/chain.h"
 #include "window/loop.h"
 #include "window/options.h"

@@ -12,6 +12,7 @@
 
 #include "console/render.h"
 #include "keeping/game_keeping.h"
+#include "runtime/segment.h"
 #include "window/actions.h"
 #include "window/announcer.h"
 #include "window/audio.h"
@@ -20,8 +21,10 @@
 #include "window/display.h"
 #include "window/event_wait.h"
 #include "window/keys.h"
+#include "window/options.h"
 #include "window/program_watch.h"
 #include "window/shown_picture.h"
+#include "window/start_gate.h"
 #include "window/window.h"
 
 namespace pp {

@@ -4,11 +4,11 @@
 
 #include <sys/types.h>
 
-#include "runtime/segment.h"
-#include "window/options.h"
-#include "window/start_gate.h"
-
 namespace pp {
+
+struct Segment;
+struct HostOptions;
+class StartGate;
 
 // Runs the host for the chain whose programs run as process `program` (a
 // hand-over keeps the process), which waits at `gate` until the window is

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "runtime/segment.h"
 #include "window/signal_events.h"
 
 namespace pp {

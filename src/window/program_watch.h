@@ -11,9 +11,9 @@
 #include <mutex>
 #include <thread>
 
-#include "runtime/segment.h"
-
 namespace pp {
+
+struct Segment;
 
 class ProgramWatch {
  public:

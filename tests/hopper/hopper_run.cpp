@@ -1,3 +1,4 @@
+// Running a move program on a crafted record and a board drawn to match it.
 #include "hopper_run.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Running pawns on the test console in a working folder of its own.
 #include "pawns_run.h"
 
 #include <sys/stat.h>

@@ -1,11 +1,12 @@
+// Playing a whole game of an installed pawns from an empty folder and a scratch home.
 #include "support/installed_play.h"
 
 #include <filesystem>
 
-#include "testing/test_console.h"
 #include "support/scratch_home.h"
 #include "support/scripted_player.h"
 #include "support/temp_folder.h"
+#include "testing/test_console.h"
 
 namespace pp {
 

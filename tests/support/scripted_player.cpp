@@ -1,3 +1,4 @@
+// The scripted player's answers to each prompt, read off the screen and the record.
 #include "support/scripted_player.h"
 
 #include <algorithm>

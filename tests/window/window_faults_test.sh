@@ -155,7 +155,9 @@ lost_display() {  # what, how
   start_game DISPLAY="$DISPLAY"
   win=$(timeout 60 xdotool search --sync --name '^PAWNS-PARADE$' | head -n 1) || fail "no window"
   sleep 0.5
-  program=$(pgrep -P "$game" | head -n 1)
+  program=
+  read -r program _ <"/proc/$game/task/$game/children" || true
+  [ -n "$program" ] || fail "$what: the host runs no program"
   eval "$2"
   wait_for_end "$what"
   [ "$status" -ne 0 ] || fail "$what: exit status 0"

@@ -265,6 +265,41 @@ compgen -G "$XDG_STATE_HOME/pawns-parade/*damaged*" >/dev/null && fail "a whole 
 kill -TERM "$game"
 wait "$game" || fail "the game ended with status $?"
 
+# A full disk: the game in progress is not kept, and the window says so once in
+# its notice, not only on the terminal. Only where a file system of its own
+# can be mounted.
+full="$work/full-state"
+mkdir -p "$full"
+if mount -t tmpfs -o size=4k tmpfs "$full" 2>/dev/null; then
+  trap 'status=$?; kill "${game:-}" "${xserver:-}" 2>/dev/null || true; umount -l "$full" 2>/dev/null || true; [ $status -eq 0 ] && rm -rf "$work"; exit $status' EXIT
+  state_home=$XDG_STATE_HOME
+  export XDG_STATE_HOME="$full"
+  startGame
+  expect "title on a full disk" "cellColour 13 40 AAAAAA" "cellColour 6 40 AA0000"
+  press space; sleep 0.5; press s; sleep 0.5; press space
+  expect "board on a full disk" "pixelColour 400 70 00AA00"
+  press p; sleep 0.5
+  typeLine 2; sleep 0.5
+  typeLine Ann; sleep 0.5
+  typeLine Bob; sleep 0.5
+  press space; sleep 2
+  typeLine a
+  expect "the notice that the game is not kept" "noticeEdge 0 10 AAAAAA" "noticeEdge 0 20 AAAAAA"
+  settled
+  press space; sleep 2
+  typeLine a
+  sleep 1
+  [ "$(grep -c "the game in progress is not kept" game.log)" = 1 ] ||
+    fail "a full disk is not said once on the terminal (game.log)"
+  kill -TERM "$game"
+  wait "$game" || fail "the game on a full disk ended with status $?"
+  umount -l "$full"
+  export XDG_STATE_HOME="$state_home"
+  echo "ok: a full disk is said in the window"
+else
+  echo "skipped: no file system of its own can be mounted for a full disk"
+fi
+
 # A scale larger than the screen opens the largest window that fits, and says so.
 "$root/build-play/bin/pawns" --scale=8 >big.log 2>&1 &
 game=$!
