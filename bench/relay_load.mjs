@@ -19,7 +19,6 @@ import { fileURLToPath } from 'node:url';
 
 const HERE = path.dirname(fileURLToPath(import.meta.url));
 const RECORDING = path.join(HERE, 'data/table_game.jsonl');
-const STAND_IN = path.join(HERE, 'data/relay_stand_in.jsonl');
 const TARGET_TABLES = 10000;
 const TARGET_P99_MS = 100;
 const WARM_MS = 3000;
@@ -102,7 +101,7 @@ async function main(argv) {
   const maxTables = Number(option('--max-tables', TARGET_TABLES));
   const seconds = Number(option('--seconds', 10));
   const workerCount = Number(option('--workers', Math.min(8, Math.max(2, os.cpus().length - 4))));
-  const recordingFile = option('--recording', fs.existsSync(RECORDING) ? RECORDING : STAND_IN);
+  const recordingFile = option('--recording', RECORDING);
   if (!(maxTables >= 1 && maxTables <= 20000 && seconds >= 1 && seconds <= 60 && workerCount >= 1 && workerCount <= 32))
     throw new Error('--max-tables 1..20000, --seconds 1..60, --workers 1..32');
   const recording = readRecording(recordingFile);
@@ -123,7 +122,7 @@ async function main(argv) {
     worker.send(request);
   });
 
-  console.log(`relay load: ${path.relative(process.cwd(), recordingFile)}${recordingFile === STAND_IN ? ' (a stand-in until the table records a game)' : ''}: ` +
+  console.log(`relay load: ${path.relative(process.cwd(), recordingFile)}: ` +
     `${about.count} messages over ${about.seconds.toFixed(1)} s, ${about.perSecond.toFixed(1)} messages/s and ` +
     `${(about.bytesPerSecond / 1000).toFixed(2)} kB/s per table`);
   console.log(`one nats-server ${serverVersion(natsServerPath())}${gomaxprocs ? ` (GOMAXPROCS=${gomaxprocs})` : ''} on 127.0.0.1, ` +

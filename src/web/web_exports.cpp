@@ -14,8 +14,8 @@
 #include "console/render.h"
 #include "console/speaker_wave.h"
 #include "runtime/cp437.h"
+#include "runtime/page_console.h"
 #include "runtime/program_names.h"
-#include "web/web_console.h"
 
 // Each program's own main (src/programs), renamed for the one module.
 int pp_pawns_main(int argc, char** argv);

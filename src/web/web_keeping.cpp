@@ -8,8 +8,8 @@
 #include <string>
 
 #include "console/resume_offer.h"
+#include "runtime/page_console.h"
 #include "runtime/program.h"
-#include "web/web_console.h"
 
 namespace pp {
 namespace {

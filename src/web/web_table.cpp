@@ -10,9 +10,9 @@
 
 #include "computer/seat.h"
 #include "runtime/cp437.h"
+#include "runtime/page_console.h"
 #include "runtime/record_codes.h"
 #include "shared/text.h"
-#include "web/web_console.h"
 
 namespace pp {
 namespace {
@@ -63,15 +63,24 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int* pp_web_table_layout() {
   const Segment& s = *instanceSegment();
   const int fields[] = {
-      offsetIn(s, &s.pixels),         offsetIn(s, &s.cells),
-      offsetIn(s, &s.mode),           offsetIn(s, &s.cursor_row),
-      offsetIn(s, &s.cursor_column),  offsetIn(s, &s.foreground),
-      offsetIn(s, &s.cursor_shown),   offsetIn(s, &s.video_generation),
-      offsetIn(s, &s.tone_count),     offsetIn(s, &s.tone_log),
-      offsetIn(s, &s.game),           offsetIn(s, &s.waiting_for_key),
-      Segment::kToneLogSize,          static_cast<int>(sizeof(ToneEvent)),
-      static_cast<int>(sizeof(GameRecord)), static_cast<int>(sizeof(Segment)),
-      offsetIn(s, &s.chain_length),   offsetIn(s, &s.chain_log),
+      offsetIn(s, &s.pixels),
+      offsetIn(s, &s.cells),
+      offsetIn(s, &s.mode),
+      offsetIn(s, &s.cursor_row),
+      offsetIn(s, &s.cursor_column),
+      offsetIn(s, &s.foreground),
+      offsetIn(s, &s.cursor_shown),
+      offsetIn(s, &s.video_generation),
+      offsetIn(s, &s.tone_count),
+      offsetIn(s, &s.tone_log),
+      offsetIn(s, &s.game),
+      offsetIn(s, &s.waiting_for_key),
+      Segment::kToneLogSize,
+      static_cast<int>(sizeof(ToneEvent)),
+      static_cast<int>(sizeof(GameRecord)),
+      static_cast<int>(sizeof(Segment)),
+      offsetIn(s, &s.chain_length),
+      offsetIn(s, &s.chain_log),
   };
   static_assert(sizeof fields == sizeof g_layout);
   std::copy(std::begin(fields), std::end(fields), g_layout);

@@ -55,7 +55,7 @@ class ChainEnd { constructor(status) { this.status = status; } }
 
 // ---- instances -------------------------------------------------------------
 
-// What an instance's run-time calls on the page (src/web/web_console.cpp).
+// What an instance's run-time calls on the page (src/runtime/program_backend_page.cpp).
 function hooksFor(instance) {
   let waiter = null;
   function resume(wakeUp) {

@@ -1,4 +1,7 @@
-// The page's console for the programs of one web instance.
+// What the page's module knows of the run-time's console in a web page: the
+// segment lives in the instance's own memory (the page copies it from one
+// instance to the next at a hand-over), and a hand-over or the end of the
+// chain leaves the instance for good, as an exec or an exit would.
 #pragma once
 
 #include <string_view>

@@ -1,32 +1,21 @@
-// The run-time's console in a web page. The segment lives in this instance's
-// memory (the page copies it from one instance to the next at a hand-over);
-// waiting for a key or the clock hands control back to the browser; a
-// hand-over or the end of the chain leaves the instance for good, as an exec
-// or an exit would.
-#include "web/web_console.h"
-
+// The programs' backend in a web page: waiting for a key or the clock hands
+// control back to the browser; a hand-over or the end of the chain leaves the
+// instance.
 #include <emscripten.h>
 
-#include <cmath>
 #include <string>
 
 #include "runtime/backend.h"
 #include "runtime/internal.h"
+#include "runtime/page_console.h"
 
 namespace pp {
 namespace {
-
-alignas(Segment) unsigned char g_storage[sizeof(Segment)];
 
 // Asyncify unwinds the program's stack into the browser here and winds it
 // back when the page calls wakeUp.
 EM_JS(void, pp_js_sleep, (double ms),
       { Asyncify.handleSleep(function(wakeUp) { Module["ppConsole"].sleep(ms, wakeUp); }); });
-EM_JS(void, pp_js_wait_signal, (std::uint32_t * word, std::uint32_t seen, int timeout_ms), {
-  Asyncify.handleSleep(
-      function(wakeUp) { Module["ppConsole"].waitSignal(word, seen, timeout_ms, wakeUp); });
-});
-EM_JS(void, pp_js_signal, (std::uint32_t * word), { Module["ppConsole"].signal(word); });
 // Both throw out of the instance; the page carries on.
 EM_JS(void, pp_js_hand_over, (const char* name),
       { Module["ppConsole"].handOver(UTF8ToString(name)); });
@@ -79,35 +68,8 @@ const Backend kPageVirtualConsole{
 
 }  // namespace
 
-Segment* instanceSegment() {
-  return reinterpret_cast<Segment*>(g_storage);
-}
-
 const Backend& programBackend(const Segment& segment) {
   return segment.virtual_time ? kPageVirtualConsole : kPageConsole;
-}
-
-int createSegment(bool virtual_time, std::uint64_t seed, std::string* error) {
-  return initSegment(g_storage, virtual_time, seed, error) ? kInstanceSegment : -1;
-}
-
-Segment* mapSegment(int fd) {
-  if (fd != kInstanceSegment || !isConsoleSegment(*instanceSegment())) return nullptr;
-  return instanceSegment();
-}
-
-void unmapSegment(Segment*) {}
-
-void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t seen, int timeout_ms) {
-  pp_js_wait_signal(reinterpret_cast<std::uint32_t*>(&word), seen, timeout_ms);
-}
-
-void futexWakeAll(std::atomic<std::uint32_t>& word) {
-  pp_js_signal(reinterpret_cast<std::uint32_t*>(&word));
-}
-
-std::int64_t monotonicMicros() {
-  return static_cast<std::int64_t>(std::llround(emscripten_get_now() * 1000));
 }
 
 namespace web {
