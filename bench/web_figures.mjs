@@ -1,7 +1,9 @@
 // Figures of the web page against the native window, in one run:
-// - the bytes of a first visit, gzip-compressed as a static server sends
-//   them (level 6), up to the title picture;
-// - the time from navigation to the title picture waiting for a key;
+// - the bytes of a first visit as scripts/web sends them (the build's
+//   brotli copies), up to the title picture and the service worker keeping
+//   every file of the site;
+// - the time from navigation to the title picture waiting for a key, and
+//   the same with the network cut after one visit (from the worker's cache);
 // - the CPU used by the tab (chromium's renderer processes) while the title
 //   waits for a key, beside the native window's (console host and pawns,
 //   SDL's dummy audio) over the same span.
@@ -22,8 +24,9 @@ const CHROMIUM = '/usr/bin/chromium';
 const VISITS = 5;
 const IDLE_S = 10;
 const SETTLE_MS = 3000;  // after the picture came, before measuring
-const TARGET_BYTES = 1 << 20;
+const TARGET_BYTES = 200000;
 const TARGET_TITLE_MS = 1000;
+const TARGET_OFFLINE_TITLE_MS = 300;
 const TARGET_CPU_PERCENT = 2;
 const TICKS_PER_S = 100;  // USER_HZ
 
@@ -84,11 +87,41 @@ async function webFigures(browser, server) {
     const requestsBefore = server.sent.requests.length;
     await page.goto(server.url);
     const title_ms = await titleShown(page);
+    await workerKeepsSite(page);
     const requests = server.sent.requests.slice(requestsBefore);
     visits.push({ title_ms, bytes: server.sent.bytes - sentBefore, requests, context });
     if (n < VISITS - 1) await context.close();
   }
   return visits;
+}
+
+// The worker has every file and controls the page.
+async function workerKeepsSite(page) {
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller)
+      await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done, { once: true }));
+  });
+}
+
+// After one visit, reloads with the network cut (a server of its own,
+// gone, and the browser offline): the title from the worker's cache.
+async function offlineTitles(browser) {
+  const own = await serveSite(SITE);
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(own.url);
+  await titleShown(page);
+  await workerKeepsSite(page);
+  await own.close();
+  await context.setOffline(true);
+  const titles = [];
+  for (let n = 0; n < VISITS; ++n) {
+    await page.reload();
+    titles.push(await titleShown(page));
+  }
+  await context.close();
+  return titles;
 }
 
 async function nativeIdlePercent() {
@@ -114,7 +147,7 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-const server = await serveSite(SITE, { gzip: true });
+const server = await serveSite(SITE);
 const browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--no-sandbox'] });
 try {
   const visits = await webFigures(browser, server);
@@ -136,18 +169,24 @@ try {
   await page.waitForTimeout(SETTLE_MS);
   const board = await cpuPercentOver(renderers(), IDLE_S);
   await last.context.close();
+  const off = await offlineTitles(browser);
 
   const bytes = median(visits.map((v) => v.bytes));
   const title = visits.map((v) => v.title_ms);
-  console.log(`first visit, gzip level 6: ${bytes} bytes (${(bytes / 1024).toFixed(0)} KiB; target: under ${TARGET_BYTES} bytes) ${bytes < TARGET_BYTES ? 'ok' : 'MISSED'}`);
-  for (const r of last.requests) console.log(`  ${r.name}: ${r.bytes} bytes`);
-  console.log(`navigation to the title picture: median ${median(title).toFixed(0)} ms, slowest ${Math.max(...title).toFixed(0)} ms of ${VISITS} fresh visits (target: under ${TARGET_TITLE_MS} ms) ${median(title) < TARGET_TITLE_MS ? 'ok' : 'MISSED'}`);
-  console.log(`title (with blinking text) waiting for a key, ${IDLE_S} s: tab ${tab.toFixed(2)} % of one core (target: under ${TARGET_CPU_PERCENT} %) ${tab < TARGET_CPU_PERCENT ? 'ok' : 'MISSED'}; whole headless browser ${whole.toFixed(2)} %`);
+  const met = [];
+  const mark = (ok) => { met.push(ok); return ok ? 'ok' : 'MISSED'; };
+  console.log(`first visit as scripts/web sends it, with the worker keeping the site: ${bytes} bytes (${(bytes / 1024).toFixed(0)} KiB; target: under ${TARGET_BYTES} bytes) ${mark(bytes < TARGET_BYTES)}`);
+  const sentOf = (r) => (r.unchanged ? 'unchanged (304)' : `${r.bytes} bytes${r.encoding ? ' ' + r.encoding : ''}`);
+  for (const r of last.requests) console.log(`  ${r.name}: ${sentOf(r)}`);
+  console.log(`navigation to the title picture: median ${median(title).toFixed(0)} ms, slowest ${Math.max(...title).toFixed(0)} ms of ${VISITS} fresh visits (target: under ${TARGET_TITLE_MS} ms) ${mark(median(title) < TARGET_TITLE_MS)}`);
+  console.log(`the same with the network cut after one visit: median ${median(off).toFixed(0)} ms, slowest ${Math.max(...off).toFixed(0)} ms of ${VISITS} reloads (target: under ${TARGET_OFFLINE_TITLE_MS} ms) ${mark(median(off) < TARGET_OFFLINE_TITLE_MS)}`);
+  console.log(`title (with blinking text) waiting for a key, ${IDLE_S} s: tab ${tab.toFixed(2)} % of one core (target: under ${TARGET_CPU_PERCENT} %) ${mark(tab < TARGET_CPU_PERCENT)}; whole headless browser ${whole.toFixed(2)} %`);
   if (native)
     console.log(`  native window at the same time: host + program ${native.percent.toFixed(2)} % of one core (${native.processes} processes)`);
   else
     console.log('  native window: left out (no DISPLAY, or the default build is missing)');
   console.log(`board with the menu (a still picture) waiting for a key: tab ${board.toFixed(2)} % of one core`);
+  console.log(met.every(Boolean) ? 'MET' : 'NOT MET');
 } finally {
   await browser.close();
   await server.close();

@@ -78,7 +78,9 @@ EMSCRIPTEN_KEEPALIVE void pp_web_offer(const char* bytes, int length) {
   FoundSnapshot& found = g_found;
   found = readKeptSnapshot(std::string_view(bytes, static_cast<std::size_t>(length)));
   if (found.unreadable()) {
-    found.kept_as = setAsideDamaged();
+    // The player finds it under the page's storage key, not as a file.
+    const std::string kept_as = setAsideDamaged();
+    if (!kept_as.empty()) found.kept_as = "pawns-parade/" + kept_as + " in the browser's storage";
     std::fprintf(stderr, "pawns: the kept game in the browser's storage cannot be read: %s\n",
                  found.problem.c_str());
   }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "console/render.h"
+#include "window/sdl_handles.h"
 
 namespace pp {
 
@@ -42,12 +43,11 @@ void announceApplicationId() {
 void setWindowIcon(SDL_Window* window) {
   Frame icon = windowIconImage();
   if (icon.pixels.empty()) return;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+  const SdlPtr<SDL_Surface> surface(SDL_CreateRGBSurfaceWithFormatFrom(
       icon.pixels.data(), icon.width, icon.height, 32, icon.width * static_cast<int>(sizeof(Rgba)),
-      SDL_PIXELFORMAT_RGBA32);
-  if (surface == nullptr) return;
-  SDL_SetWindowIcon(window, surface);
-  SDL_FreeSurface(surface);
+      SDL_PIXELFORMAT_RGBA32));
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface.get());
 }
 
 }  // namespace pp

@@ -35,7 +35,8 @@ async function pressKeys(page, keys) {
 }
 
 // Where the two pictures differ, in words; '' when they are the same.
-function pictureDifference(actual, expected, width, height) {
+// Rows of pixels from skip[0] up to skip[1] are left out.
+function pictureDifference(actual, expected, width, height, skip = [0, 0]) {
   if (actual.width !== width || actual.height !== height)
     return `size ${actual.width}x${actual.height}, expected ${width}x${height}`;
   const got = Buffer.from(actual.rgba, 'base64');
@@ -43,6 +44,8 @@ function pictureDifference(actual, expected, width, height) {
   let differing = 0;
   let first = null;
   for (let i = 0; i < got.length; i += 4) {
+    const y = Math.floor(i / 4 / width);
+    if (y >= skip[0] && y < skip[1]) continue;
     if (got.readUInt32BE(i) === expected.readUInt32BE(i)) continue;
     ++differing;
     if (first === null) {
@@ -65,10 +68,22 @@ function snapshotDifference(actual, expected) {
   return `${got.length} bytes against ${want.length}, first difference at byte ${at < 0 ? want.length : at}`;
 }
 
-async function checkPicture(page, folder, step, label) {
+async function checkPicture(page, folder, step, label, skip) {
   const actual = await page.evaluate(() => window.pawnsConsole.nativePicture());
   const expected = fs.readFileSync(path.join(folder, step.picture));
-  assert.equal(pictureDifference(actual, expected, step.width, step.height), '', label);
+  assert.equal(pictureDifference(actual, expected, step.width, step.height, skip), '', label);
+}
+
+// The refused snapshot's screen names where it is kept in the page's words:
+// text row 13 (of 16 pixels each) says it instead of the window's name.
+const KEPT_AS_ROW = 12;
+const TEXT_ROW_PX = 16;
+// Elsewhere no row is left out.
+async function checkKeptAs(page, label) {
+  const screen = await page.evaluate(() => window.pawnsConsole.screen());
+  if (!screen || screen.id !== 'unreadable') return undefined;
+  assert.match(screen.text.split('\n')[KEPT_AS_ROW], /pawns-parade\/game\.snapshot\.damaged-\d+ in the browser's storage/, label);
+  return [KEPT_AS_ROW * TEXT_ROW_PX, (KEPT_AS_ROW + 1) * TEXT_ROW_PX];
 }
 
 async function playSteps(page, folder, steps) {
@@ -211,6 +226,7 @@ test('a damaged SPEED.DAT in the storage gives the native report, on the page', 
   assert.equal(end.status, last.status);
   const inFolder = (report) => report.replace(/SPEED\.DAT \([^)]*\)/, 'SPEED.DAT (...)');
   assert.equal(inFolder(end.noticeReport), inFolder(last.report));
+  assert.match(end.noticeReport, /^SPEED\.DAT \(in the browser's storage for this page\) is damaged/);
   assert.match(end.noticeReport, /is damaged/);
   assert.ok(await page.isVisible('#forget-speed'));
   // The stored file is left as it was until the player deletes it.
@@ -250,7 +266,8 @@ async function playResumeSteps(page, context, steps) {
     await pressKeys(page, step.keys);
     const state = await settled(page);
     assert.equal(state.ended, step.ended, label);
-    await checkPicture(page, resumeFolder, step, label);
+    const skip = await checkKeptAs(page, label);
+    await checkPicture(page, resumeFolder, step, label, skip);
     // The page keeps the very snapshot the window keeps.
     const kept = step.snapshot ? fs.readFileSync(path.join(resumeFolder, step.snapshot)).toString('base64') : null;
     assert.equal(snapshotDifference(await stored(page, STORE_GAME), kept), '', label);

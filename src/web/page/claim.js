@@ -7,6 +7,8 @@ const GAME_LOCK = 'pawns-parade/game';
 const GAME_CHANNEL = 'pawns-parade/game';
 // A reload may come before the page it replaces has let the game go.
 const LOCK_WAIT_MS = 1000;
+// How long a tab that may take the game over waits for the keeper's reload.
+const TAKE_OVER_GRACE_MS = 500;
 // Long enough for any tab of this browser to answer, short beside the
 // module's compilation that runs meanwhile.
 const ANSWER_WAIT_MS = 200;
@@ -23,21 +25,63 @@ export function claimGame(changed) {
   return Promise.resolve(false);
 }
 
-// The lock is held for as long as the page lives.
+// Whether this tab kept the game before it was reloaded: sessionStorage
+// lives as long as the tab, across reloads, and is the tab's alone.
+const KEEPER_MARK = 'pawns-parade/keeps';
+
+function markKeeper(keeps) {
+  try {
+    if (keeps) sessionStorage.setItem(KEEPER_MARK, '1');
+    else sessionStorage.removeItem(KEEPER_MARK);
+  } catch (e) {
+    // no session storage: a reload then waits for the lock as any tab does
+  }
+}
+
+function wasKeeper() {
+  try {
+    return sessionStorage.getItem(KEEPER_MARK) === '1';
+  } catch (e) {
+    return false;
+  }
+}
+
+// The lock is held for as long as the page lives. A tab that keeps none
+// waits in the lock's queue and takes the keeping over when the tab that
+// has it closes; the keeper, reloaded, takes its game back at once, so a
+// tab waiting in the queue keeps only once the keeper has had its time.
 function lockClaim(changed) {
+  let resolveFirst = null;
+  const first = new Promise((resolve) => { resolveFirst = resolve; });
+  let grants = 0;  // a timer of a grant since lost does nothing
+  const tell = (keeps, why) => {
+    markKeeper(keeps);
+    changed(keeps, why);
+    resolveFirst(keeps);
+  };
+  const held = (atOnce) => () => {
+    const grant = ++grants;
+    if (atOnce) tell(true);
+    else setTimeout(() => { if (grant === grants) tell(true); }, LOCK_WAIT_MS + TAKE_OVER_GRACE_MS);
+    return new Promise(() => {});
+  };
+  const queue = () => navigator.locks.request(GAME_LOCK, held(false)).catch(lost);
+  function lost() {
+    ++grants;
+    tell(false, ANOTHER_TAB);
+    queue();
+  }
+  if (wasKeeper()) {
+    navigator.locks.request(GAME_LOCK, { steal: true }, held(true)).catch(lost);
+    return first;
+  }
   const controller = new AbortController();
   const timer = setTimeout(() => controller.abort(), LOCK_WAIT_MS);
-  return new Promise((resolve) => {
-    navigator.locks.request(GAME_LOCK, { signal: controller.signal }, () => {
-      clearTimeout(timer);
-      changed(true);
-      resolve(true);
-      return new Promise(() => {});
-    }).catch(() => {
-      changed(false, ANOTHER_TAB);
-      resolve(false);
-    });
-  });
+  navigator.locks.request(GAME_LOCK, { signal: controller.signal }, () => {
+    clearTimeout(timer);
+    return held(true)();
+  }).catch(lost);
+  return first;
 }
 
 // Ids compare as text, all of one length.
@@ -59,6 +103,7 @@ class ChannelClaim {
     this.id = randomId();
     this.holders = new Set();
     this.timer = null;
+    this.laterTimer = null;
     this.waitOver = false;
     // The first outcome; a later one goes to `changed` alone.
     this.first = new Promise((resolve) => { this.settled = resolve; });
@@ -106,6 +151,11 @@ class ChannelClaim {
       if (kind === 'plays') this.holders.add(id);
       if (kind === 'gone' && this.holders.delete(id) && this.waitOver && this.holders.size === 0) this.settle(true);
       if (kind === 'ask' && id <= this.id) this.settle(false);
+    } else if (this.state === 'none') {
+      // The keeper went: this tab takes over unless the keeper, reloaded,
+      // comes back first.
+      if (kind === 'gone') this.askLater();
+      if (kind === 'plays') this.stopAskingLater();
     } else if (this.state === 'keeping') {
       if (kind === 'ask') this.post('plays');
       // Two tabs that both took the game, neither hearing the other in time.
@@ -114,6 +164,19 @@ class ChannelClaim {
         else this.post('plays');
       }
     }
+  }
+
+  askLater() {
+    this.stopAskingLater();
+    this.laterTimer = setTimeout(() => {
+      this.laterTimer = null;
+      if (this.state === 'none') this.ask();
+    }, LOCK_WAIT_MS + TAKE_OVER_GRACE_MS);
+  }
+
+  stopAskingLater() {
+    clearTimeout(this.laterTimer);
+    this.laterTimer = null;
   }
 
   // A closed, reloaded or cached page keeps nothing more.

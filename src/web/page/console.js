@@ -1,10 +1,18 @@
 // The page's console: the screen, the speaker, the keyboard and the
 // settings file for the game's programs, which run one after another in
 // fresh instances of one module, the segment copied from each to the next.
-import { consoleAction, consoleTables, gameKey } from './keys.js';
+import { consoleAction, consoleTables, gameKey, pageOwnsKey } from './keys.js';
 import { Picture } from './picture.js';
 import { Speaker } from './speaker.js';
-import { bytesToBase64, loadSoundSettings, SavedGame, saveSoundSettings, SpeedFile } from './storage.js';
+import { bytesToBase64, loadSoundSettings, SavedGame, SoundSaver, SpeedFile } from './storage.js';
+// ---- following the game: touch keys, help, screen reader, offline ----
+import { Announcer } from './announcer.js';
+import { Help } from './help.js';
+import { startOffline, takeNewVersion } from './offline.js';
+import { ScreenWatch } from './screen_watch.js';
+import { keysOf } from './screens.js';
+import { TouchKeys, watchForTouch } from './touch_keys.js';
+// ----
 
 const VOLUME_STEP = 10;
 
@@ -36,19 +44,55 @@ let chainOver = false;
 let frameRequested = false;
 let firstPictureAt = null;
 
-const speedFile = new SpeedFile();
-const savedGame = new SavedGame((text) => {
-  console.warn('pawns: ' + text);
+// What the storage cannot keep, said below the picture; '' takes it away.
+function sayOfStorage(text) {
+  if (text) console.warn('pawns: ' + text);
   keepingLine.textContent = text.charAt(0).toUpperCase() + text.slice(1);
-  keepingLine.hidden = false;
-});
+  keepingLine.hidden = !text;
+}
+
+const speedFile = new SpeedFile(sayOfStorage);
+const savedGame = new SavedGame(sayOfStorage);
 const sound = loadSoundSettings();
+const soundSaver = new SoundSaver(sayOfStorage);
 const picture = new Picture(canvas, document.getElementById('blink-layer'), (pw, ph, w, h) => {
   const m = host.module;
   const at = m._pp_web_place(pw, ph, w, h, integerScaling ? 1 : 0) >> 2;
   return m.HEAP32.subarray(at, at + 6);
 });
 const speaker = new Speaker(() => host.module, () => (current && !switching ? current.module : null), sound);
+
+// ---- following the game ----
+const help = new Help(document.getElementById('help'));
+const announcer = new Announcer(document.getElementById('announcer'));
+const touchKeys = new TouchKeys(document.getElementById('touch-keys'), document.getElementById('touch-buttons'),
+  document.getElementById('name-field'), {
+    press: (name) => pushKey(gameKey({ key: name }, tables, cp437)),
+    give: giveText,
+    erase: (count) => { for (let n = 0; n < count; ++n) pushKey(gameKey({ key: 'Backspace' }, tables, cp437)); },
+    refocus,
+  });
+const screenWatch = new ScreenWatch([announcer, {
+  show: (view, screen) => touchKeys.show(keysOf(screen, view.record), screen),
+  busy: () => touchKeys.busy(),
+}]);
+
+function cp437(codePoint) {
+  return host.module._pp_web_cp437(codePoint);
+}
+
+// Typed text for the game, as far as it has characters for it: what was given.
+function giveText(text) {
+  let given = '';
+  for (const character of text) {
+    const key = gameKey({ key: character }, tables, cp437);
+    if (key === null) continue;
+    pushKey(key);
+    given += character;
+  }
+  return given;
+}
+// ----
 
 class HandOver { constructor(program) { this.program = program; } }
 class ChainEnd { constructor(status) { this.status = status; } }
@@ -131,6 +175,7 @@ function writeString(module, text) {
 
 async function startChain() {
   chainOver = false;
+  announcer.reset();
   hideNotice();
   const error = host.module._pp_web_create_segment(virtualTime ? 1 : 0, fixedSeed);
   if (error) {
@@ -201,6 +246,7 @@ function stopped(stop) {
 
 function cannotGoOn(error) {
   chainOver = true;
+  screenWatch.stop();
   console.error(error);
   showNotice('The game stopped: ' + error, null);
 }
@@ -208,6 +254,7 @@ function cannotGoOn(error) {
 function endOfChain(status) {
   chainOver = true;
   present();
+  screenWatch.stop();
   const m = current.module;
   if (m._pp_web_game_over(status)) savedGame.forget();
   const report = m.UTF8ToString(m._pp_web_error_report());
@@ -241,6 +288,7 @@ function requestFrame() {
 function present() {
   if (!current) return;
   picture.present(current.module);
+  if (!chainOver) screenWatch.update(switching ? null : current.module);
   if (firstPictureAt === null && current.module._pp_web_waiting_for_key())
     firstPictureAt = performance.now();
 }
@@ -261,6 +309,7 @@ function pushToGame(key) {
 }
 
 const ACTIONS = {
+  help: () => help.toggle(),
   fullscreen: toggleFullscreen,
   mute: toggleMute,
   'volume-down': () => changeVolume(-VOLUME_STEP),
@@ -269,8 +318,11 @@ const ACTIONS = {
 
 function onKeyDown(event) {
   if (!host) return;
-  speaker.start();
-  const action = consoleAction(event, tables);
+  startSpeaker();
+  // While the help is open its keys are its own; F1 and "?" close it too.
+  const typing = current !== null && !switching && current.module._pp_web_line_input() !== 0;
+  const action = consoleAction(event, tables, typing || event.target === touchKeys.nameField);
+  if (help.isOpen() && action !== 'help') return;
   if (action) {
     // The window's screenshot keys are the browser's here.
     if (!(action in ACTIONS)) return;
@@ -278,6 +330,7 @@ function onKeyDown(event) {
     if (!event.repeat) ACTIONS[action]();
     return;
   }
+  if (pageOwnsKey(event.target)) return;
   if (!notice.hidden) {
     if (event.key === 'Enter' && chainOver) {
       event.preventDefault();
@@ -285,7 +338,7 @@ function onKeyDown(event) {
     }
     return;
   }
-  const key = gameKey(event, tables, (codePoint) => host.module._pp_web_cp437(codePoint));
+  const key = gameKey(event, tables, cp437);
   if (key === null) return;
   event.preventDefault();
   if (!chainOver) pushKey(key);
@@ -305,20 +358,30 @@ function toggleFullscreen() {
 function showSound() {
   muteButton.setAttribute('aria-pressed', String(sound.muted));
   muteButton.textContent = sound.muted ? 'Sound on' : 'Mute';
-  statusLine.textContent = sound.muted ? 'sound muted' : 'volume ' + sound.volume + ' %';
+  statusLine.textContent = (sound.muted ? 'sound muted' : 'volume ' + sound.volume + ' %') +
+    (speaker.unavailable ? ' (' + speaker.unavailable + ')' : '');
 }
 
+// The first key or tap lets the page sound; a browser without sound plays
+// silently and says so.
+function startSpeaker() {
+  const before = speaker.unavailable;
+  speaker.start();
+  if (speaker.unavailable !== before) showSound();
+}
+
+// The setting takes effect and is shown first: only keeping it may fail.
 function toggleMute() {
   sound.muted = !sound.muted;
-  saveSoundSettings(sound);
   showSound();
+  soundSaver.save(sound);
 }
 
 function changeVolume(step) {
   sound.volume = Math.min(100, Math.max(0, sound.volume + step));
   sound.muted = false;
-  saveSoundSettings(sound);
   showSound();
+  soundSaver.save(sound);
 }
 
 function showNotice(text, report) {
@@ -340,7 +403,7 @@ function refocus() {
 
 function onClick(id, action) {
   document.getElementById(id).addEventListener('click', () => {
-    speaker.start();
+    startSpeaker();
     action();
     refocus();
   });
@@ -355,7 +418,12 @@ forgetSpeed.addEventListener('click', () => {
   speedFile.forget();
   startChain().catch(cannotGoOn);
 });
-canvas.addEventListener('pointerdown', () => { speaker.start(); refocus(); });
+canvas.addEventListener('pointerdown', () => { startSpeaker(); refocus(); });
+// ---- following the game ----
+document.getElementById('help-button').addEventListener('click', () => { startSpeaker(); help.open(); });
+document.getElementById('touch-keys').addEventListener('click', startSpeaker, true);
+watchForTouch(() => touchKeys.turnOn());
+// ----
 window.addEventListener('keydown', onKeyDown, true);
 window.addEventListener('resize', () => picture.draw());
 document.addEventListener('fullscreenchange', () => {
@@ -395,6 +463,12 @@ window.pawnsConsole = {
     present();
   },
   firstPictureAt() { return firstPictureAt; },
+  // The screen the page takes the program to show, and what it read of it.
+  screen() {
+    present();
+    const { view, screen } = screenWatch;
+    return view && { id: screen ? screen.id : null, text: view.text, line: view.line, record: view.record };
+  },
   // Tones the speaker has taken from the programs, and its state.
   speaker() {
     return { tones: speaker.tonesSounded, running: speaker.running(), status: statusLine.textContent };
@@ -415,6 +489,7 @@ async function compileModule() {
 
 async function boot() {
   statusLine.textContent = 'loading';
+  if (await takeNewVersion()) return;
   if (joiningTable) {
     await bootGuest();
     return;
@@ -464,3 +539,4 @@ playOnline.addEventListener('click', () => openTable('host').catch((error) => co
 window.focus();
 refocus();
 boot().catch((error) => showNotice('The game cannot start: ' + error, null));
+startOffline(statusLine);

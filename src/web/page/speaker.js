@@ -14,14 +14,31 @@ export class Speaker {
     this.program = program;
     this.settings = settings;
     this.audio = null;
+    this.unavailable = '';  // why there is no sound, once that is known
     this.tonesSounded = 0;
   }
 
   // Browsers let a page sound only after the user did something: the first
   // key or click starts the speaker.
+  // A browser that cannot make the audio plays the game silently, once
+  // said: the key that started it still reaches the game.
   start() {
-    if (this.audio || !window.AudioContext) return;
+    if (this.audio || this.unavailable) return;
+    try {
+      this.open();
+    } catch (error) {
+      this.unavailable = 'no sound: ' + (error && error.message ? error.message : String(error));
+      console.warn('pawns: ' + this.unavailable);
+    }
+  }
+
+  open() {
+    if (typeof AudioContext !== 'function') throw new Error('this browser has no WebAudio');
     const context = new AudioContext();
+    if (typeof context.createScriptProcessor !== 'function') {
+      context.close().catch(() => {});
+      throw new Error('this browser\'s WebAudio cannot play generated sound');
+    }
     const node = context.createScriptProcessor(SPEAKER_BUFFER, 0, 1);
     this.audio = { context, node, silentSince: performance.now() };
     node.onaudioprocess = (event) => {

@@ -20,9 +20,21 @@ function storage() {
   }
 }
 
+// The page keeps a file's bytes as the characters 0 to 255. A text with
+// other characters was written by hand: it stands for the file a text
+// editor would save, in UTF-8, which the game reads and judges as the
+// window does.
+function fileBytes(stored) {
+  if (/[^\u0000-\u00ff]/.test(stored)) return new TextEncoder().encode(stored);
+  return Uint8Array.from(stored, (c) => c.charCodeAt(0));
+}
+
 export class SpeedFile {
-  constructor() {
+  // `say(text)` tells the player once that the storage takes no file.
+  constructor(say = () => {}) {
     this.stamp = null;
+    this.say = say;
+    this.failure = null;
   }
 
   // Puts the stored file where the program in `fs` reads it.
@@ -30,7 +42,7 @@ export class SpeedFile {
     const stored = storage() && storage().getItem(STORE_SPEED);
     if (stored === null || stored === undefined) return;
     fs.mkdirTree(SPEED_FOLDER);
-    fs.writeFile(SPEED_FILE, Uint8Array.from(stored, (c) => c.charCodeAt(0)));
+    fs.writeFile(SPEED_FILE, fileBytes(stored));
     this.stamp = fs.stat(SPEED_FILE).mtime.getTime();
   }
 
@@ -42,7 +54,8 @@ export class SpeedFile {
       if (stamp === this.stamp) return;
       const bytes = fs.readFile(SPEED_FILE);
       this.stamp = stamp;
-      storage().setItem(STORE_SPEED, String.fromCharCode.apply(null, bytes));
+      this.failure = failureOf(() => storage().setItem(STORE_SPEED, String.fromCharCode.apply(null, bytes)),
+        this.failure, (error) => this.say('the dice speed is not kept: ' + error.message));
     } catch (e) {
       // Not written yet, or not readable: the game reports what it finds.
     }
@@ -69,8 +82,31 @@ export function loadSoundSettings() {
   return settings;
 }
 
-export function saveSoundSettings(settings) {
-  if (storage()) storage().setItem(STORE_SOUND, settings.volume + ',' + (settings.muted ? 'muted' : 'on'));
+// Runs `save`; a failure is told through `say` unless it is the one told
+// last. Gives the failure's name now, null after a success.
+function failureOf(save, lastFailure, say) {
+  try {
+    save();
+    return null;
+  } catch (error) {
+    if (error.name !== lastFailure) say(error);
+    return error.name;
+  }
+}
+
+// The volume and mute for the next visit; a storage that takes none
+// changes nothing now and is said once.
+export class SoundSaver {
+  constructor(say) {
+    this.say = say;
+    this.failure = null;
+  }
+
+  save(settings) {
+    if (!storage()) return;
+    this.failure = failureOf(() => storage().setItem(STORE_SOUND, settings.volume + ',' + (settings.muted ? 'muted' : 'on')),
+      this.failure, (error) => this.say('the sound setting is not kept for the next visit: ' + error.message));
+  }
 }
 
 // Bytes as base64, in pieces small enough for fromCharCode.
@@ -107,6 +143,10 @@ export class SavedGame {
   claim() {
     if (!storage()) return Promise.resolve(this.keepNone('the browser\'s storage is switched off'));
     return claimGame((keeps, why) => {
+      // A tab that keeps none takes over when the keeper closes: from its
+      // next hand-over on its game is kept, and the notice goes.
+      if (keeps && this.saidNone) this.say('');
+      this.saidNone = false;
       this.keeps = keeps;
       if (why) this.keepNone(why);
     });
@@ -114,6 +154,7 @@ export class SavedGame {
 
   keepNone(why) {
     this.keeps = false;
+    this.saidNone = true;
     this.say('this tab keeps no snapshot of its game: ' + why + '.');
     return false;
   }

@@ -1,0 +1,43 @@
+// Where the window's picture goes: through the renderer's textures when there
+// is a graphics card, else scaled by our own code into the window's surface.
+// The window uses either through this one interface.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "console/letterbox.h"
+#include "console/render.h"
+
+namespace pp {
+
+class PictureOutput {
+ public:
+  virtual ~PictureOutput() = default;
+  // Shows `picture`, sending to the screen only its `changed` regions; the
+  // whole when `whole`, and whenever the picture's or the window's size
+  // changed. `notice` (empty for none) is drawn over it. Throws SdlError.
+  virtual void show(const Frame& picture, const std::vector<Rect>& changed, bool whole,
+                    const Frame& notice) = 0;
+  // The notice is another from now on.
+  virtual void noticeChanged() {}
+  // What was made for the pictures before is lost (the renderer's textures):
+  // the next picture is drawn whole.
+  virtual void forget() = 0;
+};
+
+// With a graphics card, or a renderer asked for by name in the environment:
+// the texture path. Throws SdlError.
+std::unique_ptr<PictureOutput> makePictureOutput(SDL_Window* window, Scaling scaling);
+
+// Where the notice goes over the picture in an `output` of that size: over the
+// picture's top left corner, in whole multiples of its pixels.
+SDL_Rect noticePlace(const Frame& notice, Size output);
+
+inline SDL_Rect sdlRect(const Rect& rect) {
+  return {rect.x, rect.y, rect.width, rect.height};
+}
+
+}  // namespace pp
