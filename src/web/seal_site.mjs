@@ -10,6 +10,9 @@ import zlib from 'node:zlib';
 
 const [site, template] = process.argv.slice(2);
 const WORKER = 'service_worker.js';
+// Written beside the build by whoever hosts it (scripts/web writes its own):
+// the host's to change at any time, so always asked of the network.
+const HOST_SETTINGS = ['relay.json'];
 const COMPRESSED = ['.gz', '.br'];
 // Already compressed: a second pass only adds bytes.
 const STORED = ['.png'];
@@ -20,7 +23,7 @@ function siteFiles() {
   return fs.readdirSync(site, { recursive: true, withFileTypes: true })
     .filter((entry) => entry.isFile() && !COMPRESSED.includes(path.extname(entry.name)))
     .map((entry) => path.relative(site, path.join(entry.parentPath ?? entry.path, entry.name)).split(path.sep).join('/'))
-    .filter((name) => name !== WORKER).sort();
+    .filter((name) => name !== WORKER && !HOST_SETTINGS.includes(name)).sort();
 }
 
 function version(files) {
