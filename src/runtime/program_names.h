@@ -16,7 +16,7 @@ inline constexpr std::string_view kPawnsProgram = kProgramNames[0];
 // program has, so a hand-over to it is refused.
 constexpr std::string_view hopperProgram(int player) {
   return player >= 1 && player < static_cast<int>(kProgramNames.size()) ? kProgramNames[player]
-                                                                         : std::string_view{};
+                                                                        : std::string_view{};
 }
 
 }  // namespace pp

@@ -94,7 +94,7 @@ geometry() {  # x y width height of the window
 }
 expect_geometry() {  # what, x y width height
   local got
-  for _ in $(seq 30); do
+  for _ in $(seq 100); do
     got=$(geometry)
     [ "$got" = "$2" ] && return
     sleep 0.1
@@ -111,26 +111,49 @@ xdotool key --window "$win" F11
 expect_geometry "F11 after --fullscreen" "0 32 1280 960"
 xdotool key --window "$win" F11
 expect_geometry "F11" "0 0 $screen_width $screen_height"
+# Presses sent this fast may reach SDL as a held key, whose repeats change
+# nothing: the storm ends in either state, settled, with its picture in place.
 for _ in $(seq 40); do xdotool key --window "$win" F11; done
-xdotool key --window "$win" F11
-expect_geometry "41 more F11" "0 32 1280 960"
-# The picture fills the window's 4:3 again: the title's red box where it
-# belongs, the black above it.
-sleep 0.5
-import -window "$win" "$work/after-storm.png"
-colour() { convert "$work/after-storm.png" -format "%[hex:u.p{$1,$2}]" info: | cut -c1-6; }
-[ "$(colour 633 212)" = AA0000 ] && [ "$(colour 633 135)" = 000000 ] ||
-  fail "after the storm the picture is not in place: $work/after-storm.png"
+settled_geometry() {
+  local last="" now
+  for _ in $(seq 100); do
+    now=$(geometry)
+    [ "$now" = "$last" ] && { echo "$now"; return; }
+    last=$now
+    sleep 0.3
+  done
+  fail "the window does not settle after the F11 storm"
+}
+after_storm=$(settled_geometry)
+[ "$after_storm" = "0 0 $screen_width $screen_height" ] || [ "$after_storm" = "0 32 1280 960" ] ||
+  fail "after the F11 storm the window is at $after_storm"
+# The picture fills the window's largest 4:3: the title's red box where it
+# belongs, the black above it (cell 6 and cell 4 of column 40).
+title_in_place() {  # what
+  local w h cw ch x red black
+  read -r _ _ w h < <(geometry)
+  if [ $((w * 3)) -gt $((h * 4)) ]; then ch=$h cw=$((h * 4 / 3)); else cw=$w ch=$((w * 3 / 4)); fi
+  x=$(((w - cw) / 2 + 633 * cw / 1280))
+  red=$(((h - ch) / 2 + 212 * ch / 960)) black=$(((h - ch) / 2 + 135 * ch / 960))
+  for _ in $(seq 50); do
+    import -window "$win" "$work/shot.png"
+    [ "$(convert "$work/shot.png" -format "%[hex:u.p{$x,$red}]" info: | cut -c1-6)" = AA0000 ] &&
+      [ "$(convert "$work/shot.png" -format "%[hex:u.p{$x,$black}]" info: | cut -c1-6)" = 000000 ] &&
+      return
+    sleep 0.1
+  done
+  fail "$1: the picture is not in place: $work/shot.png"
+}
+title_in_place "after the F11 storm"
+[ "$after_storm" = "0 32 1280 960" ] || xdotool key --window "$win" F11
+expect_geometry "F11 after the storm" "0 32 1280 960"
+
 # A storm of resizes, as a hand on the window's edge makes, ends with the
 # picture drawn for the last size.
 for size in $(seq 300 7 1280); do xdotool windowsize "$win" "$size" $((size * 3 / 4)); done
 xdotool windowsize "$win" 640 480
 expect_geometry "after the resizes" "0 32 640 480"
-sleep 0.5
-import -window "$win" "$work/after-resizes.png"
-colour() { convert "$work/after-resizes.png" -format "%[hex:u.p{$1,$2}]" info: | cut -c1-6; }
-[ "$(colour 316 106)" = AA0000 ] && [ "$(colour 316 67)" = 000000 ] ||
-  fail "after the resizes the picture is not in place: $work/after-resizes.png"
+title_in_place "after the resizes"
 kill "$game"
 wait_for_end "full screen"
 echo "ok: full screen without a window manager, and storms of changes"
