@@ -30,8 +30,8 @@ test.after(async () => {
 
 // ---- devices -------------------------------------------------------------------
 
-async function openDevice(address) {
-  const context = await browser.newContext({ viewport: { width: 900, height: 900 } });
+async function openDevice(address, options = { viewport: { width: 900, height: 900 } }) {
+  const context = await browser.newContext(options);
 
   const page = await context.newPage();
   const errors = [];
@@ -56,14 +56,14 @@ async function openHost(urls) {
 }
 
 // A guest opens the host's link; `urls` puts it on other relay nodes.
-async function openGuest(host, urls = null) {
+async function openGuest(host, urls = null, options = undefined) {
   let link = host.link;
   if (urls) {
     const url = new URL(link);
     url.search = '?' + relayParameter(urls);
     link = url.href;
   }
-  const guest = await openDevice(link);
+  const guest = await openDevice(link, options);
   await guest.page.waitForFunction(() => window.pawnsTable.report().frame >= 0, null, { timeout: WAIT_MS });
   return guest;
 }
@@ -200,9 +200,9 @@ test('three players at three devices play a whole game, each guest seeing the ho
   });
 
 // A table of two people, Ann at the host's keyboard and Bob at a guest's.
-async function twoPlayerTable(urls) {
+async function twoPlayerTable(urls, guestOptions = undefined) {
   const host = await openHost(urls);
-  const guest = await openGuest(host);
+  const guest = await openGuest(host, null, guestOptions);
   await setUp(host, ['Ann', 'Bob']);
   await takeSeat(guest, 2);
   return { host, guest, devices: [host, guest] };
@@ -242,6 +242,39 @@ test('a key from a device without the seat is kept from the game, and that devic
     await relay.stop();
   }
 });
+
+test('a guest on a phone plays its turns with the touch keys of the host\'s screen', async () => {
+  const relay = await startRelay();
+  try {
+    const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
+    const { host, guest, devices } = await twoPlayerTable(relay.urls, phone);
+    for (let turn = 0; turn < 3; ++turn) {
+      await untilTurnOf(host, devices, 2);
+      await samePictures(host, [guest], `Bob's turn box ${turn}`);
+      await guest.page.waitForFunction(() => window.pawnsConsole.screen()?.id === 'turn', null, { timeout: WAIT_MS });
+      let state = await tapped(host, guest, ' ');
+      for (let letter = 0; state.turn === 2 && state.lineInput; ++letter) {
+        await guest.page.waitForFunction(() => window.pawnsConsole.screen()?.line, null, { timeout: WAIT_MS });
+        await tapped(host, guest, 'ABCD'[letter % 4]);
+        state = await tapped(host, guest, 'Enter');
+        while (state.turn === 2 && !state.lineInput && state.program !== 'PAWNS') state = await tapped(host, guest, ' ');
+      }
+    }
+    assert.deepEqual(guest.errors, []);
+  } finally {
+    await relay.stop();
+  }
+});
+
+// A touch key tapped on a guest, once the host's screen shows it there.
+async function tapped(host, guest, key) {
+  const before = (await report(host)).delivered;
+  await guest.page.locator(`#touch-buttons button[data-key="${key}"]:not([disabled])`).tap({ timeout: WAIT_MS });
+  await host.page.waitForFunction((n) => window.pawnsTable.report().delivered > n, before, { timeout: WAIT_MS });
+  const state = await hostQuiet(host);
+  await samePictures(host, [guest], `after ${JSON.stringify(key)}`);
+  return state;
+}
 
 test('a guest that reloads in the middle comes back to its seat and the whole picture', async () => {
   const relay = await startRelay();
