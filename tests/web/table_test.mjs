@@ -179,16 +179,11 @@ test('three players at three devices play a whole game, each guest seeing the ho
       const seats = (await report(host)).seats;
       assert.deepEqual(seats.map((s) => [s.name, s.kind, s.guest]), [['ANN', 0, 0], ['BOB', 2, 1], ['CAT', 2, 2]]);
       const devices = [host, ...guests];
-      const compare = (label) => (state, n) => samePictures(host, guests, `${label} turn box ${n} (seat ${state.turn})`);
-      await playTurns(host, (seat) => devices[seat - 1], { turns: 40, atTurnBox: compare('') });
-      // The host reloads in the middle and resumes the kept game; the page
-      // makes a fresh instance of the module for every program, and a
-      // reload also lets go of the ones it has not given back (see the note).
-      await host.page.reload();
-      await host.page.waitForFunction(() => window.pawnsTable && window.pawnsTable.report, null, { timeout: WAIT_MS });
-      await hostQuiet(host);
-      await hostKeys(host, ['r']);
-      const end = await playTurns(host, (seat) => devices[seat - 1], { atTurnBox: compare('after the reload,') });
+      // A whole game in one tab: the page must let go of every instance
+      // of the module it made for a program, or it runs out of memory.
+      const end = await playTurns(host, (seat) => devices[seat - 1], {
+        atTurnBox: (state, n) => samePictures(host, guests, `turn box ${n} (seat ${state.turn})`),
+      });
       assert.ok([11, 22, 33].includes(end.winnerCode), `a winner, not ${end.winnerCode}`);
       await samePictures(host, guests, 'the congratulations');
       for (const device of devices) assert.deepEqual(device.errors, []);

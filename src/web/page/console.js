@@ -154,6 +154,10 @@ async function newInstance() {
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
   });
+  // The module's first Error keeps the frames it was made under, the last
+  // instance's among them, until its stack is read: read, it lets them go,
+  // or every instance of a long game would stay alive.
+  void instance.module.FS.ErrnoError.prototype.stack;
   return instance;
 }
 
