@@ -33,15 +33,24 @@ function expectedSteps(folder) {
 
 let server;
 let browser;
+// Every server a test starts, so that a failing test leaves none listening
+// and the run still ends.
+const servers = new Set();
+
+async function serve(folder, options) {
+  const served = await serveSite(folder, options);
+  servers.add(served);
+  return served;
+}
 
 test.before(async () => {
-  server = await serveSite(path.resolve(site));
+  server = await serve(path.resolve(site));
   browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
 });
 
 test.after(async () => {
   if (browser) await browser.close();
-  if (server) await server.close();
+  await Promise.all([...servers].map((served) => served.close()));
 });
 
 function address(base = server.url) {
@@ -246,7 +255,7 @@ async function workerReady(page) {
 test('after one visit the page starts with the network cut, and takes a new version whole', async () => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'pawns-site-'));
   copySite(folder);
-  let own = await serveSite(folder);
+  let own = await serve(folder);
   const port = new URL(own.url).port;
   const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
   const { page, errors } = await openPage(context, address(own.url));
@@ -271,15 +280,25 @@ test('after one visit the page starts with the network cut, and takes a new vers
   fs.appendFileSync(path.join(folder, 'console.css'), '\n/* the next version */\n');
   execFileSync(process.execPath, [SEAL, folder, WORKER_TEMPLATE]);
   await context.setOffline(false);
-  own = await serveSite(folder, { port: Number(port) });
+  own = await serve(folder, { port: Number(port) });
   await page.reload();
   await settled(page);
   await until(() => page.evaluate(async () => Boolean((await navigator.serviceWorker.getRegistration()).waiting)));
-  await page.reload();
-  await until(() => page.evaluate(async (old) => {
+  // A take-over slower than the page waits for is taken at a later start:
+  // start the page again until it is.
+  const newVersionRuns = () => page.evaluate(async (old) => {
     const keys = await caches.keys();
     return keys.length === 1 && keys[0] !== old && Boolean(window.pawnsConsole) && window.pawnsConsole.state().ready;
-  }, version).catch(() => false));
+  }, version).catch(() => false);
+  for (let start = 1; ; start++) {
+    await page.reload();
+    try {
+      await until(newVersionRuns, 10000);
+      break;
+    } catch (error) {
+      if (start === 5) throw error;
+    }
+  }
   await settled(page);
   const [next] = await page.evaluate(() => caches.keys());
   assert.notEqual(next, version);
