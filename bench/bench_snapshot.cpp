@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "keeping/watch.h"
-#include "testing/test_console.h"
 #include "support/scratch_home.h"
 #include "support/scripted_player.h"
+#include "testing/test_console.h"
 #include "turn_setup.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include "window/png_writer.h"
 #include "console/render.h"
 #include "support/scratch_home.h"
 #include "support/scripted_player.h"
 #include "support/temp_folder.h"
+#include "window/png_writer.h"
 
 namespace {
 

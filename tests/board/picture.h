@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/test_console.h"
 #include "runtime/runtime.h"
+#include "testing/test_console.h"
 
 namespace pp::picture {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/test_console.h"
 #include "support/board_points.h"
+#include "testing/test_console.h"
 
 namespace pp::test {
 

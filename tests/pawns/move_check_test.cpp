@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "testing/test_console.h"
 #include "runtime/game_record.h"
+#include "testing/test_console.h"
 
 namespace pp {
 namespace {

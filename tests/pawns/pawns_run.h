@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "testing/test_console.h"
 #include "support/scratch_home.h"
 #include "support/temp_folder.h"
+#include "testing/test_console.h"
 
 namespace pp::testing {
 

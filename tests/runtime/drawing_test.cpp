@@ -1,8 +1,8 @@
 // The drawing primitives against the pixels they promise.
 #include <gtest/gtest.h>
 
-#include "testing/test_console.h"
 #include "runtime/runtime.h"
+#include "testing/test_console.h"
 
 namespace pp {
 namespace {

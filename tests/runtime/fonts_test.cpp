@@ -1,8 +1,8 @@
 // The code page 437 glyphs the screens print, from the Debian console fonts.
 #include <gtest/gtest.h>
 
-#include "testing/test_console.h"
 #include "runtime/cp437.h"
+#include "testing/test_console.h"
 
 namespace pp {
 namespace {

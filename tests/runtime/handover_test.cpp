@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "testing/test_console.h"
 #include "support/temp_folder.h"
+#include "testing/test_console.h"
 
 namespace pp {
 namespace {

@@ -1,9 +1,9 @@
 // Keys and line input.
 #include <gtest/gtest.h>
 
-#include "testing/test_console.h"
 #include "runtime/program.h"
 #include "runtime/runtime.h"
+#include "testing/test_console.h"
 
 namespace pp {
 namespace {

@@ -1,8 +1,8 @@
 // Text output in both screen modes.
 #include <gtest/gtest.h>
 
-#include "testing/test_console.h"
 #include "runtime/runtime.h"
+#include "testing/test_console.h"
 
 namespace pp {
 namespace {

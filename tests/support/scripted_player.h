@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/test_console.h"
 #include "shared/move_rules.h"
+#include "testing/test_console.h"
 
 namespace pp {
 
