@@ -13,9 +13,8 @@ import os from 'node:os';
 import path from 'node:path';
 import test from 'node:test';
 import zlib from 'node:zlib';
-import { chromium } from 'playwright-core';
 
-import { serveSite } from './site_server.mjs';
+import { browserTests, settled } from './browser_fixture.mjs';
 
 const [site, gameFolder, latinFolder, chromiumPath] = process.argv.slice(2);
 const SEED = 1;
@@ -31,38 +30,10 @@ function expectedSteps(folder) {
   return JSON.parse(fs.readFileSync(path.join(folder, 'steps.json'), 'utf8'));
 }
 
-let server;
-let browser;
-// Every server a test starts, so that a failing test leaves none listening
-// and the run still ends.
-const servers = new Set();
+const web = browserTests(site, chromiumPath);
 
-async function serve(folder, options) {
-  const served = await serveSite(folder, options);
-  servers.add(served);
-  return served;
-}
-
-test.before(async () => {
-  server = await serve(path.resolve(site));
-  browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
-});
-
-test.after(async () => {
-  if (browser) await browser.close();
-  await Promise.all([...servers].map((served) => served.close()));
-});
-
-function address(base = server.url) {
+function address(base = web.server.url) {
   return `${base}index.html?seed=${SEED}&time=virtual`;
-}
-
-async function settled(page) {
-  const handle = await page.waitForFunction(() => {
-    const state = window.pawnsConsole && window.pawnsConsole.state();
-    return state && state.ready && (state.waiting || state.ended) ? state : null;
-  }, null, { timeout: 60000, polling: 20 });
-  return handle.jsonValue();
 }
 
 // The screen the page says is showing, once the program waits on it.
@@ -181,7 +152,7 @@ async function playByTouch(page, phone, label) {
 
 for (const phone of PHONES) {
   test(`a whole game by touch at ${phone.width}x${phone.height}, the live region saying each turn`, async () => {
-    const context = await browser.newContext({ viewport: phone, hasTouch: true, isMobile: true });
+    const context = await web.browser.newContext({ viewport: phone, hasTouch: true, isMobile: true });
     // All the live region said, though it keeps only its last lines.
     await context.addInitScript(() => {
       window.saidAloud = [];
@@ -215,7 +186,7 @@ for (const phone of PHONES) {
 }
 
 test('a desktop with a mouse and a keyboard sees no touch keys, the picture as before', async () => {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const context = await web.browser.newContext({ viewport: { width: 1000, height: 800 } });
   const { page, errors } = await openPage(context);
   const layout = await page.evaluate(() => ({
     touch: document.documentElement.classList.contains('touch'),
@@ -255,9 +226,9 @@ async function workerReady(page) {
 test('after one visit the page starts with the network cut, and takes a new version whole', async () => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'pawns-site-'));
   copySite(folder);
-  let own = await serve(folder);
+  let own = await web.serve(folder);
   const port = new URL(own.url).port;
-  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const context = await web.browser.newContext({ viewport: { width: 1000, height: 800 } });
   const { page, errors } = await openPage(context, address(own.url));
   const [version] = await workerReady(page);
   assert.match(version, /^pawns-parade-[0-9a-f]{16}$/);
@@ -280,7 +251,7 @@ test('after one visit the page starts with the network cut, and takes a new vers
   fs.appendFileSync(path.join(folder, 'console.css'), '\n/* the next version */\n');
   execFileSync(process.execPath, [SEAL, folder, WORKER_TEMPLATE]);
   await context.setOffline(false);
-  own = await serve(folder, { port: Number(port) });
+  own = await web.serve(folder, { port: Number(port) });
   await page.reload();
   await settled(page);
   await until(() => page.evaluate(async () => Boolean((await navigator.serviceWorker.getRegistration()).waiting)));
@@ -310,7 +281,7 @@ test('after one visit the page starts with the network cut, and takes a new vers
 });
 
 function get(file, encodings) {
-  const { hostname, port } = new URL(server.url);
+  const { hostname, port } = new URL(web.server.url);
   return new Promise((done, fail) => {
     http.get({ hostname, port, path: '/' + file, headers: encodings ? { 'accept-encoding': encodings } : {} }, (response) => {
       const parts = [];
@@ -339,7 +310,7 @@ test('the server sends the precompressed files a browser takes', async () => {
 // ---- help, focus and the browser's keys -----------------------------------
 
 test('the help opens by its button, "?" and F1, keeps keys from the game and gives the focus back', async () => {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const context = await web.browser.newContext({ viewport: { width: 1000, height: 800 } });
   const { page, errors } = await openPage(context);
   await page.evaluate(() => window.pawnsConsole.holdBlinkVisible(true));
   const title = await picture(page);
@@ -409,7 +380,7 @@ const NO_AUDIO = {
 for (const [name, script] of Object.entries(NO_AUDIO)) {
   test(`a browser with ${name} plays silently and loses no key`, async () => {
     const steps = expectedSteps(gameFolder).steps.slice(0, 6);
-    const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+    const context = await web.browser.newContext({ viewport: { width: 1000, height: 800 } });
     await context.addInitScript(script);
     const { page, errors } = await openPage(context);
     await page.evaluate(() => window.pawnsConsole.holdBlinkVisible(true));
@@ -425,7 +396,7 @@ for (const [name, script] of Object.entries(NO_AUDIO)) {
 }
 
 test('with the storage full F8 mutes and shows it; only the keeping fails, said once', async () => {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const context = await web.browser.newContext({ viewport: { width: 1000, height: 800 } });
   await context.addInitScript((key) => {
     const setItem = Storage.prototype.setItem;
     Storage.prototype.setItem = function (k, value) {
@@ -455,7 +426,7 @@ test('with the storage full F8 mutes and shows it; only the keeping fails, said 
 test('a stored SPEED.DAT with characters beyond Latin-1 gets the window\'s report, in the browser\'s words', async () => {
   const expected = expectedSteps(latinFolder).steps;
   const last = expected[expected.length - 1];
-  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const context = await web.browser.newContext({ viewport: { width: 1000, height: 800 } });
   // "Ĵ" is U+0134: its low byte alone would read as the digit 4.
   await context.addInitScript((key) => {
     if (!sessionStorage.getItem('seeded')) {
@@ -489,7 +460,7 @@ async function playUntilKept(page) {
 
 for (const locks of [true, false]) {
   test(`${locks ? 'with' : 'without'} Web Locks a second tab takes the keeping over when the first closes`, async () => {
-    const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+    const context = await web.browser.newContext({ viewport: { width: 1000, height: 800 } });
     if (!locks) await context.addInitScript(() => { delete Navigator.prototype.locks; });
     const first = await openPage(context);
     const second = await openPage(context);

@@ -7,9 +7,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import test from 'node:test';
-import { chromium } from 'playwright-core';
 
-import { serveSite } from './site_server.mjs';
+import { browserTests, settled } from './browser_fixture.mjs';
 
 const [site, gameFolder, damagedFolder, resumeFolder, chromiumPath] = process.argv.slice(2);
 const SEED = 1;
@@ -20,14 +19,6 @@ const CUT_BYTES = 100;
 
 function expectedSteps(folder) {
   return JSON.parse(fs.readFileSync(path.join(folder, 'steps.json'), 'utf8'));
-}
-
-async function settled(page) {
-  const handle = await page.waitForFunction(() => {
-    const state = window.pawnsConsole && window.pawnsConsole.state();
-    return state && state.ready && (state.waiting || state.ended) ? state : null;
-  }, null, { timeout: 60000, polling: 20 });
-  return handle.jsonValue();
 }
 
 async function pressKeys(page, keys) {
@@ -96,21 +87,10 @@ async function playSteps(page, folder, steps) {
   }
 }
 
-let server;
-let browser;
-
-test.before(async () => {
-  server = await serveSite(path.resolve(site));
-  browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
-});
-
-test.after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
-});
+const web = browserTests(site, chromiumPath);
 
 async function newPage(storedSpeed, clock = 'virtual', initScript = null) {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const context = await web.browser.newContext({ viewport: { width: 1000, height: 800 } });
   if (initScript) await context.addInitScript(initScript);
   if (storedSpeed !== undefined) {
     await context.addInitScript(([key, value]) => {
@@ -125,7 +105,7 @@ async function newPage(storedSpeed, clock = 'virtual', initScript = null) {
 }
 
 function pageAddress(clock = 'virtual') {
-  return `${server.url}index.html?seed=${SEED}` + (clock === 'virtual' ? '&time=virtual' : '');
+  return `${web.server.url}index.html?seed=${SEED}` + (clock === 'virtual' ? '&time=virtual' : '');
 }
 
 async function openPage(context, clock) {

@@ -4,34 +4,21 @@
 // native pictures compared with the host's pixel for pixel.
 //   node table_test.mjs SITE CHROMIUM
 import assert from 'node:assert/strict';
-import path from 'node:path';
 import test from 'node:test';
-import { chromium } from 'playwright-core';
 
 import { startRelay } from './relay_harness.mjs';
-import { serveSite } from './site_server.mjs';
+import { browserTests } from './browser_fixture.mjs';
 
 const [site, chromiumPath] = process.argv.slice(2);
 const WAIT_MS = 30000;
 const NAMES = ['Ann', 'Bob', 'Cat'];
 
-let server;
-let browser;
-
-test.before(async () => {
-  server = await serveSite(path.resolve(site));
-  browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
-});
-
-test.after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
-});
+const web = browserTests(site, chromiumPath);
 
 // ---- devices -------------------------------------------------------------------
 
 async function openDevice(address, options = { viewport: { width: 900, height: 900 } }) {
-  const context = await browser.newContext(options);
+  const context = await web.browser.newContext(options);
 
   const page = await context.newPage();
   const errors = [];
@@ -50,7 +37,7 @@ function relayParameter(urls) {
 }
 
 async function openHost(urls) {
-  const host = await openDevice(`${server.url}index.html?seed=1&time=virtual&${relayParameter(urls)}#host`);
+  const host = await openDevice(`${web.server.url}index.html?seed=1&time=virtual&${relayParameter(urls)}#host`);
   host.link = await host.page.evaluate(() => window.pawnsTable.link);
   return host;
 }
@@ -324,9 +311,9 @@ test('a host that goes and comes back resumes the kept game on the same link; me
 // A page of the site with the relay's client and no link: it listens to
 // the table's subjects and publishes what it likes there.
 async function openEavesdropper(urls) {
-  const context = await browser.newContext();
+  const context = await web.browser.newContext();
   const page = await context.newPage();
-  await page.goto(server.url + 'table/table.css');
+  await page.goto(web.server.url + 'table/table.css');
   await page.evaluate(async (servers) => {
     const { connectRelay } = await import('/relay.js');
     window.relay = await connectRelay(servers);
