@@ -167,7 +167,12 @@ for _ in $(seq 50); do grep -q "cannot be kept" "$work/out" && break; sleep 0.1;
 grep -qF "the folder named by XDG_CONFIG_HOME, $work/config-file, is a file" "$work/out" ||
   fail "config file: the report was: $(cat "$work/out")"
 grep -q "cannot be read" "$work/out" && fail "config file: a file that cannot exist is named: $(cat "$work/out")"
-xdotool key --window "$win" space
+# A slow start (the sanitizers) may not take keys yet: press until it ends.
+for _ in $(seq 20); do
+  xdotool key --window "$win" space 2>/dev/null || true
+  sleep 0.5
+  kill -0 "$game" 2>/dev/null || break
+done
 wait_for_end "config file"
 echo "ok: a file in the place of the config folder is named"
 
