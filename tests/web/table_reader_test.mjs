@@ -34,13 +34,20 @@ const MESSAGES = [
     number: 1, mode: 0, cursorRow: 1, cursorColumn: 1, foreground: 7, cursorShown: 0, whole: true, hostNowUs: 0,
     rectangles: [{ x: 0, y: 0, width: 320, height: 25, bytes: new Uint8Array(8000).fill(32) }], tones: [], state: null,
   }],
-  ['the seats', KIND.seats, { turn: 2, seats: [{ kind: 0, guest: 0, name: bytes(65, 78, 78) }, { kind: 2, guest: 3, name: bytes(66) }] }],
+];
+const SEATS = { turn: 2, seats: [{ kind: 0, guest: 0, name: bytes(65, 78, 78) }, { kind: 2, guest: 3, name: bytes(66) }] };
+const changes = (frames, more = {}) => ({ frames, catchUp: false, seats: null, acks: [], ...more });
+MESSAGES.push(
+  ['a batch of frames with the seats and two acks', KIND.frames, changes([MESSAGES[1][2], { ...MESSAGES[1][2], number: 8, state: null }],
+    { catchUp: true, seats: SEATS, acks: [{ guest: 1, key: 4 }, { guest: 3, key: 1 }] })],
+  ['seats alone', KIND.frames, changes([], { seats: SEATS })],
+  ['a batch with a change of mode', KIND.frames, changes([{ ...MESSAGES[2][2], number: 8 }])],
   ['a welcome', KIND.welcome, { nonce: bytes(1, 2, 3, 4, 5, 6, 7, 8), guest: 2, seat: 3 }],
   ['a key', KIND.key, { number: 9, key: [2, 0, 0x48] }],
   ['a join', KIND.join, { nonce: bytes(8, 7, 6, 5, 4, 3, 2, 1), seat: 0 }],
   ['a bye', KIND.bye, { forGood: true }],
   ['an ack', KIND.ack, { key: 41 }],
-];
+);
 
 test('every kind of message reads back as it was written', async () => {
   for (const [label, kind, body] of MESSAGES) {
@@ -57,8 +64,11 @@ test('a message that breaks a rule is refused whole', async () => {
     ['a rectangle off the screen', KIND.frame, { ...frame, rectangles: [{ x: 620, y: 0, width: 32, height: 1, bytes: new Uint8Array(32) }] }],
     ['a whole picture that is a part', KIND.frame, { ...frame, whole: true }],
     ['a tone of no frequency', KIND.frame, { ...frame, tones: [{ frequencyHz: NaN, durationTicks: 1, startDeltaUs: 0 }] }],
-    ['the turn of no seat', KIND.seats, { turn: 3, seats: [{ kind: 0, guest: 0, name: bytes(65) }] }],
-    ['a guest seat held by nobody', KIND.seats, { turn: 0, seats: [{ kind: 2, guest: 0, name: bytes(65) }] }],
+    ['the turn of no seat', KIND.frames, changes([], { seats: { turn: 3, seats: [{ kind: 0, guest: 0, name: bytes(65) }] } })],
+    ['a guest seat held by nobody', KIND.frames, changes([], { seats: { turn: 0, seats: [{ kind: 2, guest: 0, name: bytes(65) }] } })],
+    ['frames out of order', KIND.frames, changes([frame, frame])],
+    ['a bad frame in a batch', KIND.frames, changes([frame, { ...frame, number: 8, whole: true }])],
+    ['an ack for guest 0', KIND.frames, changes([], { acks: [{ guest: 0, key: 1 }] })],
     ['a key of three bytes', KIND.key, { number: 1, key: [3, 65, 0] }],
     ['key number 0', KIND.key, { number: 0, key: [1, 65, 0] }],
     ['seat 5', KIND.take, { seat: 5 }],
@@ -154,11 +164,13 @@ test(`the reader survives ${ITERATIONS} random and mutated messages`, async () =
     const result = await decodeMessage(message);
     if (!result) continue;
     ++read;
-    if (result.kind !== KIND.frame) continue;
-    const grid = GRIDS[result.body.mode];
-    for (const r of result.body.rectangles) {
-      assert.ok(r.x + r.width <= grid.width && r.y + r.height <= grid.height, 'a rectangle on the screen');
-      assert.equal(r.bytes.length, r.width * r.height);
+    const frames = result.kind === KIND.frame ? [result.body] : result.kind === KIND.frames ? result.body.frames : [];
+    for (const frame of frames) {
+      const grid = GRIDS[frame.mode];
+      for (const r of frame.rectangles) {
+        assert.ok(r.x + r.width <= grid.width && r.y + r.height <= grid.height, 'a rectangle on the screen');
+        assert.equal(r.bytes.length, r.width * r.height);
+      }
     }
   }
   assert.ok(read > 0, 'some mutations still read');

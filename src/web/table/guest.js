@@ -4,15 +4,19 @@
 // the host, again until the host says they arrived.
 import { bytesOfHex, KIND, NOTICE, SEAT } from './messages.js';
 import { applyFrame, layoutOf } from './screen.js';
+import { Playout } from './playout.js';
 import { epochMs } from './channel.js';
 
 const JOIN_AGAIN_MS = 2000;
-const PING_MS = 3000;
-const HOST_AWAY_MS = 6000;
+// A guest that has sent nothing this long says it is still here.
+const PING_MS = 6000;
+// The host says hello after 5 s of nothing else.
+const HOST_AWAY_MS = 12000;
 const RESEND_MS = 1000;
 const MAX_UNANSWERED_KEYS = 64;
 const TONE_MARGIN_US = 40000;
 const TONE_AHEAD_LIMIT_US = 3e6;
+const TICKS_PER_SECOND = 18.2;
 
 const NOTICES = {
   [NOTICE.waitForTurn]: 'Wait for your turn',
@@ -33,11 +37,13 @@ export class TableGuest {
     this.nonce = null;
     this.lastJoinAt = -Infinity;
     this.heardAt = performance.now();
-    this.frame = -1;
+    this.frame = -1;         // the last frame shown
+    this.accepted = -1;      // the last frame shown or waiting to be
+    this.playout = new Playout((frame) => this.show(frame));
     this.askedAt = -Infinity;
     this.keyNumber = 0;
     this.unanswered = [];    // [{ number, key, sentAt }]
-    this.toneOffsetUs = Infinity;
+    this.sentAt = -Infinity;
     this.seat = memory.seat;
     this.guestNumber = 0;
     this.connected = true;
@@ -63,6 +69,7 @@ export class TableGuest {
 
   toHost(kind, body = {}) {
     if (!this.host) return Promise.resolve();
+    this.sentAt = performance.now();
     return this.channel.send('g', kind, body, bytesOfHex(this.host));
   }
 
@@ -84,9 +91,11 @@ export class TableGuest {
       this.welcome(message, session);
       return;
     }
-    if (message.kind === KIND.hello && session !== this.host) {
-      // A host that came back (reloaded) is another session: join it.
-      if (performance.now() - this.lastJoinAt > 200) this.join();
+    const fromAll = message.kind === KIND.hello || message.kind === KIND.frames;
+    if (fromAll && session !== this.host) {
+      // A host that came back (reloaded) is another session: join it,
+      // unless a join is still on its way.
+      if (performance.now() - this.lastJoinAt > (this.nonce ? JOIN_AGAIN_MS : 200)) this.join();
       return;
     }
     if (session !== this.host) {
@@ -97,10 +106,10 @@ export class TableGuest {
     const handlers = {
       [KIND.hello]: () => {},
       [KIND.away]: () => this.hostAway(),
-      [KIND.frame]: () => this.show(message.body),
-      [KIND.seats]: () => this.seats(message.body),
+      [KIND.frame]: () => this.showWhole(message.body),
+      [KIND.frames]: () => this.batch(message.body),
       [KIND.notice]: () => this.notice(message.body.code),
-      [KIND.ack]: () => { this.unanswered = this.unanswered.filter((k) => k.number > message.body.key); },
+      [KIND.ack]: () => this.acked(message.body.key),
     };
     const handle = handlers[message.kind];
     if (handle) handle();
@@ -117,14 +126,15 @@ export class TableGuest {
     this.nonce = null;
     if (this.host !== session) {
       // Keys that the last host's page did not take are gone with it.
-      this.toneOffsetUs = Infinity;
       this.unanswered = [];
       this.keyNumber = 0;
     }
     this.host = session;
     this.guestNumber = guest;
     this.remember(seat);
+    this.playout.clear();
     this.frame = -1;
+    this.accepted = -1;
     this.hostHeard();
     this.resend(performance.now());
   }
@@ -151,13 +161,35 @@ export class TableGuest {
     this.panel.say('The host is away');
   }
 
-  show(frame) {
-    if (!frame.whole && frame.number !== this.frame + 1) {
-      // Before the first whole picture, one is on its way already.
-      if (this.frame >= 0 && frame.number > this.frame + 1) this.askWhole();
+  acked(key) {
+    this.unanswered = this.unanswered.filter((k) => k.number > key);
+  }
+
+  // The host's frames with the seats and acks that changed beside them.
+  batch({ frames, catchUp, seats, acks }) {
+    const mine = acks.find((a) => a.guest === this.guestNumber);
+    if (mine) this.acked(mine.key);
+    if (seats) this.seats(seats);
+    // Before the first whole picture, one is on its way already.
+    if (this.accepted < 0) return;
+    const fresh = frames.filter((f) => f.number > this.accepted);
+    if (!fresh.length) return;
+    if (fresh[0].number !== this.accepted + 1) {
+      this.askWhole();
       return;
     }
-    if (frame.whole && frame.number < this.frame) return;
+    this.accepted = fresh.at(-1).number;
+    this.playout.add(fresh, catchUp, performance.now() * 1000);
+  }
+
+  showWhole(frame) {
+    if (frame.number < this.accepted) return;
+    this.playout.clear();
+    this.accepted = frame.number;
+    this.show(frame);
+  }
+
+  show(frame) {
     const m = this.page.module();
     applyFrame(m, this.layout, frame);
     this.frame = frame.number;
@@ -175,15 +207,15 @@ export class TableGuest {
     this.toHost(KIND.ask);
   }
 
-  // The host's tones keep their spacing: the host's clock maps onto this
-  // page's by the smallest delay seen, plus a margin for the relay's jitter.
+  // The host's tones keep their spacing on the playout's clock, a margin
+  // after their frame so a late timer never cuts one short.
   queueTones(m, frame) {
     const nowUs = performance.now() * 1000;
-    this.toneOffsetUs = Math.min(this.toneOffsetUs, nowUs - frame.hostNowUs);
     for (const tone of frame.tones) {
-      let startUs = frame.hostNowUs + tone.startDeltaUs + this.toneOffsetUs + TONE_MARGIN_US;
+      let startUs = this.playout.pageUs(frame.hostNowUs + tone.startDeltaUs) + TONE_MARGIN_US;
       startUs = Math.min(Math.max(startUs, nowUs), nowUs + TONE_AHEAD_LIMIT_US);
       m._pp_web_table_queue_tone(tone.frequencyHz, tone.durationTicks, startUs);
+      this.playout.sounds(startUs + (tone.durationTicks / TICKS_PER_SECOND) * 1e6);
     }
     if (frame.tones.length) this.page.tonesQueued();
   }
@@ -223,10 +255,7 @@ export class TableGuest {
     if (this.nonce && now - this.lastJoinAt > JOIN_AGAIN_MS) this.join();
     if (this.frame < 0 && now - this.lastJoinAt > JOIN_AGAIN_MS) this.askWhole();
     if (now - this.heardAt > HOST_AWAY_MS) this.panel.say('The host is away');
-    if (now - (this.pingAt || 0) > PING_MS) {
-      this.pingAt = now;
-      this.toHost(KIND.ping);
-    }
+    if (now - this.sentAt > PING_MS) this.toHost(KIND.ping);
     const oldest = this.unanswered[0];
     if (oldest && now - oldest.sentAt > RESEND_MS) this.resend(now);
   }

@@ -4,10 +4,19 @@
 // it is.
 import { bytesOfHex, KIND, NOTICE, SEAT } from './messages.js';
 import { ScreenSender, layoutOf } from './screen.js';
+import { Outbox } from './outbox.js';
 import { epochMs } from './channel.js';
 
+// The screen is looked at this often while it changes.
 const FRAME_MS = 60;
-const HELLO_MS = 2000;
+// What changes goes out at once after a quiet while, after a key and when
+// the game waits for one; in between (an animation) once a batch is this old.
+const BATCH_MS = 1000;
+// A key's answer is sent at once if it comes this soon.
+const KEY_ANSWER_MS = 1000;
+const ACK_MS = 200;
+// Guests hear from the host at least this often.
+const HELLO_MS = 5000;
 const GONE_AFTER_MS = 20000;
 const LEAVING_GRACE_MS = 10000;
 const ESCAPE = 27;
@@ -31,8 +40,12 @@ export class TableHost {
     this.pending = [];         // keys let in, each for its seat, until the game waits
     this.lastFrameAt = -Infinity;
     this.frameTimer = 0;
+    this.outbox = new Outbox();
+    this.sendTimer = 0;
+    this.sendAt = Infinity;
+    this.lastSentAt = -Infinity;
+    this.keyAt = -Infinity;
     this.seatsShown = '';
-    this.lastHelloAt = -Infinity;
     this.delivered = 0;
     this.trace = null;  // a benchmark's: { delivered: [], shown: [] }
   }
@@ -40,7 +53,7 @@ export class TableHost {
   start() {
     this.channel.listen('g', (message, session) => this.read(message, session));
     this.channel.send('h', KIND.hello);
-    this.lastHelloAt = performance.now();
+    this.lastSentAt = performance.now();
     this.timer = setInterval(() => this.tick(), 1000);
     addEventListener('pagehide', () => this.channel.send('h', KIND.away));
     this.afterYield();
@@ -77,6 +90,7 @@ export class TableHost {
   // A key typed on this page: the game's as today outside the turns; in a
   // turn only for a seat nobody at a guest's device holds.
   takesKey(key) {
+    this.keyAt = performance.now();
     const seat = this.turn();
     if (seat === 0) return false;
     if (this.holders.has(seat) && !this.isComputer(seat)) {
@@ -103,6 +117,7 @@ export class TableHost {
         continue;
       }
       this.game.pushToGame(key);
+      this.keyAt = performance.now();
       this.delivered += 1;
       if (this.trace) this.trace.delivered.push({ at_ms: epochMs(), frame: this.sender.number });
     }
@@ -120,9 +135,48 @@ export class TableHost {
     }
     this.lastFrameAt = performance.now();
     const frame = this.sender.next(m, this.layout, this.nowUs(), this.stateOf(m));
-    if (frame) this.channel.send('h', KIND.frame, frame);
+    if (frame) this.hold(frame);
     if (frame && this.trace) requestAnimationFrame(() => this.trace.shown.push({ frame: frame.number, at_ms: epochMs() }));
     this.showSeats();
+    this.sendWhenDue();
+  }
+
+  hold(frame) {
+    if (!this.outbox.fits(frame)) this.sendHeld();
+    this.outbox.addFrame(frame);
+  }
+
+  keyAnswerHeld() {
+    return this.outbox.frames.length > 0 && performance.now() - this.keyAt < KEY_ANSWER_MS;
+  }
+
+  sendWhenDue() {
+    if (this.outbox.empty) return;
+    const now = performance.now();
+    if (this.keyAnswerHeld() || this.game.waitingForKey() || now - this.lastSentAt >= BATCH_MS) {
+      this.sendHeld();
+      return;
+    }
+    this.sendWithin(this.lastSentAt + BATCH_MS - now);
+  }
+
+  sendWithin(ms) {
+    const at = performance.now() + ms;
+    if (this.sendTimer && this.sendAt <= at) return;
+    clearTimeout(this.sendTimer);
+    this.sendAt = at;
+    this.sendTimer = setTimeout(() => this.sendHeld(), ms);
+  }
+
+  // Everything held, as one message to every guest.
+  sendHeld() {
+    clearTimeout(this.sendTimer);
+    this.sendTimer = 0;
+    if (this.outbox.empty) return;
+    const catchUp = this.keyAnswerHeld();
+    if (catchUp) this.keyAt = -Infinity;
+    this.lastSentAt = performance.now();
+    this.channel.send('h', KIND.frames, this.outbox.take(catchUp));
   }
 
   // The record and the running program, for the guests' touch keys.
@@ -160,7 +214,8 @@ export class TableHost {
     if (!force && shown === this.seatsShown) return;
     this.seatsShown = shown;
     this.panel.showSeats(state, 0, null);
-    this.channel.send('h', KIND.seats, state);
+    this.outbox.seats = state;
+    if (force) this.sendHeld();
   }
 
   seatOf(device) {
@@ -254,18 +309,25 @@ export class TableHost {
     // Keys come in their order; one missing is sent again with those after it.
     if (number !== device.keyNumber + 1) return;
     device.keyNumber = number;
-    this.toDevice(device, KIND.ack, { key: number });
     const seat = this.turn();
     if (seat === 0 || this.seatOf(id) !== seat || this.isComputer(seat)) {
       this.channel.drop('unseated');
-      this.toDevice(device, KIND.notice, { code: NOTICE.waitForTurn });
+      this.refuseKey(device, NOTICE.waitForTurn);
       return;
     }
     if (isEscape(key)) {
-      this.toDevice(device, KIND.notice, { code: NOTICE.hostEndsGame });
+      this.refuseKey(device, NOTICE.hostEndsGame);
       return;
     }
+    // The ack goes with the key's answer, or alone if that is slow.
+    this.outbox.acks.set(device.guest, number);
+    this.sendWithin(ACK_MS);
     this.letIn(seat, key);
+  }
+
+  refuseKey(device, code) {
+    this.toDevice(device, KIND.ack, { key: device.keyNumber });
+    this.toDevice(device, KIND.notice, { code });
   }
 
   bye(id, device, forGood) {
@@ -280,8 +342,8 @@ export class TableHost {
 
   tick() {
     const now = performance.now();
-    if (now - this.lastHelloAt >= HELLO_MS) {
-      this.lastHelloAt = now;
+    if (now - this.lastSentAt >= HELLO_MS && this.outbox.empty) {
+      this.lastSentAt = now;
       this.channel.send('h', KIND.hello);
     }
     let changed = false;
@@ -293,6 +355,7 @@ export class TableHost {
       changed = true;
     }
     this.showSeats(changed);
+    this.sendWhenDue();
   }
 
   // What tests and the benchmark read.
@@ -303,7 +366,7 @@ export class TableHost {
       session: this.channel.session,
       turn: this.turn(),
       frame: this.sender.number,
-      framePending: this.frameTimer !== 0,
+      framePending: this.frameTimer !== 0 || !this.outbox.empty,
       keysPending: this.pending.length,
       delivered: this.delivered,
       program: m ? m.UTF8ToString(m._pp_web_table_program()) : '',

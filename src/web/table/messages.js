@@ -5,8 +5,9 @@
 export const KIND = {
   hello: 1,    // host -> all: the host is here
   away: 2,     // host -> all: the host's page is going
-  frame: 3,    // host -> all, or to a device: the screen's changes and tones
-  seats: 4,    // host -> all: who holds which seat, whose turn it is
+  frame: 3,    // host -> a device: the whole picture
+  frames: 8,   // host -> all: the screen's changes and tones, with the seats
+               // (who holds which, whose turn) and the keys' acks
   welcome: 5,  // host -> device: the answer to its join
   notice: 6,   // host -> device: a short word for that device
   ack: 7,      // host -> device: its keys up to this number arrived
@@ -29,6 +30,8 @@ const MAX_NAME_BYTES = 40;
 // cells of 4 bytes.
 export const GRIDS = [{ width: 320, height: 25 }, { width: 640, height: 200 }];
 const MAX_RECTANGLES = 1000;
+const MAX_BATCH_FRAMES = 64;
+const MAX_ACKS = 64;
 const MAX_TONES = 1024;
 const MAX_PROGRAM_BYTES = 12;
 export const MAX_RECORD_BYTES = 1024;
@@ -153,13 +156,40 @@ function readSeats(r) {
   return s;
 }
 
+// Frames numbered one after another, then what changed beside them.
+function writeFrames(w, b) {
+  w.u8(b.frames.length);
+  for (const f of b.frames) writeFrame(w, f);
+  w.u8(b.catchUp ? 1 : 0);
+  if (b.seats) writeSeats(w.u8(1), b.seats);
+  else w.u8(0);
+  w.u8(b.acks.length);
+  for (const a of b.acks) w.u8(a.guest).u32(a.key);
+}
+
+function readFrames(r) {
+  const count = inRange(r.u8(), 0, MAX_BATCH_FRAMES);
+  const frames = [];
+  for (let i = 0; i < count; ++i) {
+    const f = readFrame(r);
+    if (i > 0 && f.number !== frames[0].number + i) throw new RangeError('frames out of order');
+    frames.push(f);
+  }
+  const catchUp = inRange(r.u8(), 0, 1) === 1;
+  const seats = inRange(r.u8(), 0, 1) === 1 ? readSeats(r) : null;
+  const acks = [];
+  const ackCount = inRange(r.u8(), 0, MAX_ACKS);
+  for (let i = 0; i < ackCount; ++i) acks.push({ guest: inRange(r.u8(), 1, 255), key: r.u32() });
+  return { frames, catchUp, seats, acks };
+}
+
 const BODIES = {
   [KIND.hello]: EMPTY,
   [KIND.away]: EMPTY,
   [KIND.ping]: EMPTY,
   [KIND.ask]: EMPTY,
   [KIND.frame]: { write: writeFrame, read: readFrame },
-  [KIND.seats]: { write: writeSeats, read: readSeats },
+  [KIND.frames]: { write: writeFrames, read: readFrames },
   [KIND.welcome]: {
     write: (w, b) => w.push(b.nonce).u8(b.guest).u8(b.seat),
     read: (r) => ({ nonce: r.take(NONCE_BYTES), guest: inRange(r.u8(), 1, 255), seat: inRange(r.u8(), 0, MAX_SEATS) }),
@@ -195,7 +225,7 @@ export async function encodeMessage({ kind, device, peer, body = {} }) {
   const w = new Writer();
   BODIES[kind].write(w, body);
   let bytes = w.bytes();
-  const deflate = kind === KIND.frame && bytes.length > 64;
+  const deflate = (kind === KIND.frame || kind === KIND.frames) && bytes.length > 64;
   if (deflate) bytes = await squeeze(bytes, 'CompressionStream');
   return new Writer().u8(kind).push(device).push(peer).u8(deflate ? FLAG_DEFLATED : 0).push(bytes).bytes();
 }
@@ -212,7 +242,7 @@ export async function decodeMessage(plaintext) {
     const flags = inRange(r.u8(), 0, FLAG_DEFLATED);
     let bytes = plaintext.subarray(HEAD_BYTES);
     if (flags & FLAG_DEFLATED) {
-      if (kind !== KIND.frame) return null;
+      if (kind !== KIND.frame && kind !== KIND.frames) return null;
       bytes = await inflate(bytes, MAX_FRAME_BYTES);
       if (bytes === null) return null;
     }
