@@ -1,13 +1,14 @@
-// The CPU of one nats-server (the repository's relay/nats.conf, on a
-// loopback port) carrying tables that replay a recorded game's messages at
-// their real pace: each table a host and two guests on WebSocket
-// connections of their own, random payloads of the recorded lengths, so the
-// relay sees the recorded traffic (past the relay's open-file limit the
-// devices share connections, and the figures say so). Steps up to 10,000
-// tables, each bounded in time; the load goes to 127.0.0.1 only and the
-// run stops by itself.
+// One nats-server (the repository's relay/nats.conf, on a loopback port)
+// confined to one core, carrying tables that replay a recorded game's
+// messages at their real pace: each table a host and two guests on
+// WebSocket connections of their own, random payloads of the recorded
+// lengths, so the relay sees the recorded traffic (past the relay's
+// open-file limit the devices share connections, and the figures say so).
+// Steps up to 10,000 tables, each bounded in time, and says whether the one
+// core kept pace; the load goes to 127.0.0.1 only, on the other cores, and
+// the run stops by itself.
 //   node bench/relay_load.mjs [--max-tables N] [--seconds S] [--workers W]
-//                             [--recording FILE] [--gomaxprocs N] [--transport ws|tcp]
+//                             [--recording FILE] [--cores one|all] [--transport ws|tcp]
 import { execFileSync, fork } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -79,6 +80,19 @@ function residentMiB(pid) {
   return Number(line.split(/\s+/)[1]) / 1024;
 }
 
+// Busy seconds of one core so far: its user, system and interrupt time, so
+// the kernel's work for the relay's sockets on that core counts too.
+function coreBusySeconds(core) {
+  const line = fs.readFileSync('/proc/stat', 'utf8').split('\n').find((l) => l.startsWith(`cpu${core} `));
+  const [user, nice, system, , , irq, softirq, steal] = line.trim().split(/\s+/).slice(1).map(Number);
+  return (user + nice + system + irq + softirq + steal) / CLOCK_TICKS;
+}
+
+// Every thread of `pid`, and those it starts later, on these cores.
+function pin(pid, cores) {
+  execFileSync('taskset', ['--all-tasks', '--pid', '--cpu-list', cores, String(pid)], { stdio: 'ignore' });
+}
+
 function openFileLimit(pid) {
   const line = fs.readFileSync(`/proc/${pid}/limits`, 'utf8').split('\n').find((l) => l.startsWith('Max open files'));
   return Number(line.split(/\s+/)[3]);
@@ -109,14 +123,19 @@ async function main(argv) {
   const steps = [1000, 2500, 5000, 7500, 10000, 12500, 15000, 20000].filter((n) => n < maxTables).concat(maxTables);
 
   const { startRelay, natsServerPath } = await import('../tests/web/relay_harness.mjs');
-  // GOMAXPROCS=1: the Go runtime runs the relay's code on one core.
-  const gomaxprocs = option('--gomaxprocs', null);
   const transport = option('--transport', 'ws');
   if (!['ws', 'tcp'].includes(transport)) throw new Error('--transport ws or tcp');
-  const relay = await startRelay({ env: gomaxprocs ? { GOMAXPROCS: gomaxprocs } : {} });
+  const oneCore = option('--cores', 'one') === 'one';
+  const cpus = os.cpus().length;
+  if (oneCore && cpus < 2) throw new Error('--cores one needs a machine of two cores or more');
+  // The relay on the last core, and the Go runtime told there is one.
+  const relayCore = cpus - 1;
+  const relay = await startRelay({ env: oneCore ? { GOMAXPROCS: '1' } : {} });
   const pid = relay.pid(0);
+  if (oneCore) pin(pid, String(relayCore));
   const budget = Math.min(40000, openFileLimit(pid)) - 200;
   const workers = Array.from({ length: workerCount }, () => fork(fileURLToPath(import.meta.url), ['--worker']));
+  if (oneCore) for (const worker of workers) pin(worker.pid, `0-${relayCore - 1}`);
   const ask = (worker, request) => new Promise((answer) => {
     worker.once('message', answer);
     worker.send(request);
@@ -125,11 +144,12 @@ async function main(argv) {
   console.log(`relay load: ${path.relative(process.cwd(), recordingFile)}: ` +
     `${about.count} messages over ${about.seconds.toFixed(1)} s, ${about.perSecond.toFixed(1)} messages/s and ` +
     `${(about.bytesPerSecond / 1000).toFixed(2)} kB/s per table`);
-  console.log(`one nats-server ${serverVersion(natsServerPath())}${gomaxprocs ? ` (GOMAXPROCS=${gomaxprocs})` : ''} on 127.0.0.1, ` +
+  console.log(`one nats-server ${serverVersion(natsServerPath())} ` +
+    `${oneCore ? `on core ${relayCore} alone (GOMAXPROCS=1, the load on the other cores)` : 'on any core'}, 127.0.0.1, ` +
     `${transport === 'ws' ? 'WebSocket' : 'plain NATS (not what pages use)'}, ${workerCount} load processes, machine of ${os.cpus().length} cores with a load average of ${os.loadavg()[0].toFixed(1)} at the start, ` +
     `${seconds} s measured per step after ${WARM_MS / 1000} s; at most ${budget} connections (open-file limit ` +
     `${openFileLimit(pid)}): beyond that the devices share connections`);
-  console.log('tables  devices  connections  relay CPU  per 1,000 tables  relay RSS  messages in/s  out/s   lost  delivery p50/p99   load CPU, its lag p99');
+  console.log('tables  devices  connections  relay CPU  per 1,000 tables  its core busy  relay RSS  messages in/s  out/s   lost  delivery p50/p99   load CPU, its lag p99');
   const results = [];
   // Whatever happens, the run ends: every step is bounded, and so is the whole.
   const limitSeconds = steps.length * (seconds + 60) + 60;
@@ -154,11 +174,11 @@ async function main(argv) {
       if (failed) throw new Error(`a load process could not connect: ${failed.error}`);
       const setupSeconds = (Date.now() - setupStart) / 1000;
       await sleep(WARM_MS);
-      const before = { relay: cpuSeconds(pid), system: cpuTimes(pid).system, load: workers.reduce((sum, w) => sum + cpuSeconds(w.pid), 0), at: performance.now() };
+      const before = { core: coreBusySeconds(relayCore), relay: cpuSeconds(pid), system: cpuTimes(pid).system, load: workers.reduce((sum, w) => sum + cpuSeconds(w.pid), 0), at: performance.now() };
       await Promise.all(workers.map((worker) => ask(worker, { mark: true })));
       await sleep(seconds * 1000);
       await Promise.all(workers.map((worker) => ask(worker, { mark: true })));
-      const after = { relay: cpuSeconds(pid), system: cpuTimes(pid).system, load: workers.reduce((sum, w) => sum + cpuSeconds(w.pid), 0), at: performance.now() };
+      const after = { core: coreBusySeconds(relayCore), relay: cpuSeconds(pid), system: cpuTimes(pid).system, load: workers.reduce((sum, w) => sum + cpuSeconds(w.pid), 0), at: performance.now() };
       const rss = residentMiB(pid);
       const reports = await Promise.all(workers.map((worker) => ask(worker, { stop: true })));
       const wall = (after.at - before.at) / 1000;
@@ -172,6 +192,7 @@ async function main(argv) {
         connections,
         setupSeconds,
         relayCores: (after.relay - before.relay) / wall,
+        coreBusy: (after.core - before.core) / wall,
         systemShare: (after.system - before.system) / Math.max(1e-9, after.relay - before.relay),
         loadCores: (after.load - before.load) / wall,
         rss,
@@ -186,6 +207,7 @@ async function main(argv) {
       results.push(result);
       console.log(`${String(tables).padStart(6)}  ${String(result.devices).padStart(7)}  ${String(connections).padStart(11)}  ` +
         `${(result.relayCores * 100).toFixed(1).padStart(7)} %  ${(result.relayCores * 100000 / tables).toFixed(2).padStart(13)} %  ` +
+        `${oneCore ? `${(result.coreBusy * 100).toFixed(1).padStart(11)} %` : '            -'}  ` +
         `${result.rss.toFixed(0).padStart(5)} MiB  ${result.inPerSecond.toFixed(0).padStart(13)}  ${result.outPerSecond.toFixed(0).padStart(6)}  ` +
         `${String(result.lost).padStart(5)}  ${fmt(result.p50)}/${fmt(result.p99)} ms  ${(result.loadCores * 100).toFixed(0).padStart(5)} %, ${result.loadLag.toFixed(1)} ms` +
         `   (set up in ${setupSeconds.toFixed(1)} s)`);
@@ -200,9 +222,11 @@ async function main(argv) {
   const atTarget = results.find((r) => r.tables >= TARGET_TABLES);
   const met = Boolean(atTarget) && atTarget.relayCores < 1 && atTarget.lost === 0 && atTarget.errors.length === 0 &&
     atTarget.p99 < TARGET_P99_MS;
-  console.log(`target: ${TARGET_TABLES.toLocaleString('en')} tables on one core (relay CPU under 100 % of one core, ` +
+  const how = oneCore ? 'the relay alone on one core' : 'the relay on any core, its CPU under 100 % of one';
+  console.log(`target: ${TARGET_TABLES.toLocaleString('en')} tables on one core (${how}, ` +
     `keeping pace: every message delivered, delivery p99 under ${TARGET_P99_MS} ms): ` +
-    (atTarget ? `${(atTarget.relayCores * 100).toFixed(1)} % at ${atTarget.tables.toLocaleString('en')} tables, ` +
+    (atTarget ? `${(atTarget.relayCores * 100).toFixed(1)} % relay CPU` +
+      `${oneCore ? `, its core ${(atTarget.coreBusy * 100).toFixed(1)} % busy` : ''} at ${atTarget.tables.toLocaleString('en')} tables, ` +
       `${atTarget.lost} lost, p99 ${fmt(atTarget.p99)} ms` : 'not reached') + ` -> ${met ? 'MET' : 'NOT MET'}`);
   process.exitCode = met ? 0 : 1;
 }

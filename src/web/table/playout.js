@@ -3,10 +3,18 @@
 // is playing, the next ones as far after it as on the host. A batch sent
 // for a key shows everything held before it at once, so a key's answer is
 // never queued behind an animation.
+const PAGE_CLOCK = {
+  nowUs: () => performance.now() * 1000,
+  setTimer: (run, ms) => setTimeout(run, ms),
+  clearTimer: (timer) => clearTimeout(timer),
+};
+
 export class Playout {
-  // `show(frame)` draws one frame, in order.
-  constructor(show) {
+  // `show(frame)` draws one frame, in order; `clock` is the page's, or a
+  // test's.
+  constructor(show, clock = PAGE_CLOCK) {
     this.show = show;
+    this.clock = clock;
     this.queue = [];
     this.shiftUs = 0;           // this page's time minus the host's
     this.soundsUntilUs = -Infinity;
@@ -35,24 +43,20 @@ export class Playout {
 
   clear() {
     this.queue = [];
-    clearTimeout(this.timer);
+    this.clock.clearTimer(this.timer);
     this.timer = 0;
-  }
-
-  get waiting() {
-    return this.queue.length;
   }
 
   showAll() {
     while (this.queue.length) this.show(this.queue.shift());
   }
 
-  run(nowUs = performance.now() * 1000) {
-    clearTimeout(this.timer);
+  run(nowUs = this.clock.nowUs()) {
+    this.clock.clearTimer(this.timer);
     this.timer = 0;
     while (this.queue.length && this.pageUs(this.queue[0].hostNowUs) <= nowUs) this.show(this.queue.shift());
     if (!this.queue.length) return;
     const waitMs = (this.pageUs(this.queue[0].hostNowUs) - nowUs) / 1000;
-    this.timer = setTimeout(() => this.run(), Math.max(0, waitMs));
+    this.timer = this.clock.setTimer(() => this.run(), Math.max(0, waitMs));
   }
 }
