@@ -9,10 +9,13 @@ import { epochMs } from './channel.js';
 
 // The screen is looked at this often while it changes.
 const FRAME_MS = 60;
-// What changes goes out at once after a quiet while, after a key and when
-// the game waits for one; in between (an animation) once a batch is this old.
-const BATCH_MS = 1000;
-// A key's answer is sent at once if it comes this soon.
+// What changes goes out at once when a guest must see it: the answer to its
+// key, and its turn waiting for its key. Else it goes once the batch is this
+// old: soon in a guest's turn, so what its key set going flows on its
+// screen; later in the others' turns, which the guests only watch.
+const PLAYING_BATCH_MS = 300;
+const WATCHED_BATCH_MS = 1000;
+// A guest key's answer is sent at once if it comes this soon.
 const KEY_ANSWER_MS = 1000;
 const ACK_MS = 200;
 // Guests hear from the host at least this often.
@@ -90,7 +93,6 @@ export class TableHost {
   // A key typed on this page: the game's as today outside the turns; in a
   // turn only for a seat nobody at a guest's device holds.
   takesKey(key) {
-    this.keyAt = performance.now();
     const seat = this.turn();
     if (seat === 0) return false;
     if (this.holders.has(seat) && !this.isComputer(seat)) {
@@ -102,8 +104,8 @@ export class TableHost {
     return true;
   }
 
-  letIn(seat, key) {
-    this.pending.push({ seat, key });
+  letIn(seat, key, fromGuest = false) {
+    this.pending.push({ seat, key, fromGuest });
     this.deliver();
   }
 
@@ -111,13 +113,13 @@ export class TableHost {
   // the seat's, so a key typed ahead never falls into the next turn.
   deliver() {
     while (this.pending.length && this.game.waitingForKey()) {
-      const { seat, key } = this.pending.shift();
+      const { seat, key, fromGuest } = this.pending.shift();
       if (seat !== this.turn()) {
         this.channel.drop('stale');
         continue;
       }
       this.game.pushToGame(key);
-      this.keyAt = performance.now();
+      if (fromGuest) this.keyAt = performance.now();
       this.delivered += 1;
       if (this.trace) this.trace.delivered.push({ at_ms: epochMs(), frame: this.sender.number });
     }
@@ -150,14 +152,16 @@ export class TableHost {
     return this.outbox.frames.length > 0 && performance.now() - this.keyAt < KEY_ANSWER_MS;
   }
 
+  guestsTurn() {
+    const seat = this.turn();
+    return seat !== 0 && this.holders.has(seat) && !this.isComputer(seat);
+  }
+
   sendWhenDue() {
     if (this.outbox.empty) return;
-    const now = performance.now();
-    if (this.keyAnswerHeld() || this.game.waitingForKey() || now - this.lastSentAt >= BATCH_MS) {
-      this.sendHeld();
-      return;
-    }
-    this.sendWithin(this.lastSentAt + BATCH_MS - now);
+    const guestsTurn = this.guestsTurn();
+    if (this.keyAnswerHeld() || (guestsTurn && this.game.waitingForKey())) this.sendHeld();
+    else this.sendWithin(guestsTurn ? PLAYING_BATCH_MS : WATCHED_BATCH_MS);
   }
 
   sendWithin(ms) {
@@ -322,7 +326,7 @@ export class TableHost {
     // The ack goes with the key's answer, or alone if that is slow.
     this.outbox.acks.set(device.guest, number);
     this.sendWithin(ACK_MS);
-    this.letIn(seat, key);
+    this.letIn(seat, key, true);
   }
 
   refuseKey(device, code) {
@@ -366,7 +370,7 @@ export class TableHost {
       session: this.channel.session,
       turn: this.turn(),
       frame: this.sender.number,
-      framePending: this.frameTimer !== 0 || !this.outbox.empty,
+      framePending: this.frameTimer !== 0,
       keysPending: this.pending.length,
       delivered: this.delivered,
       program: m ? m.UTF8ToString(m._pp_web_table_program()) : '',
