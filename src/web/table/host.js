@@ -11,8 +11,8 @@ import { epochMs } from './channel.js';
 const FRAME_MS = 60;
 // What changes goes out at once when a guest must see it: the answer to its
 // key, and its turn waiting for its key. Else it goes once the batch is this
-// old: soon in a guest's turn, so what its key set going flows on its
-// screen; later in the others' turns, which the guests only watch.
+// old: soon in a guest's turn, so what its key set moving runs smoothly on
+// its screen; later in the others' turns, which the guests only watch.
 const PLAYING_BATCH_MS = 300;
 const WATCHED_BATCH_MS = 1000;
 // A guest key's answer is sent at once if it comes this soon.
