@@ -7,9 +7,11 @@
 // - the bytes a guest that joins in the middle receives until it shows the
 //   whole picture;
 // and it writes the game's messages as bench/data/table_game.jsonl, the
-// recording the relay's load benchmark replays.
+// recording the relay's load benchmark replays, then runs that benchmark on
+// it, so all the figures of an online table come side by side in one run.
 // Run from the source folder after `cmake --build --preset web`:
-//   node bench/table_figures.mjs [TURN_BOXES]
+//   node bench/table_figures.mjs [TURN_BOXES] [--no-load]
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -20,7 +22,8 @@ import { serveSite } from '../tests/web/site_server.mjs';
 const SITE = path.resolve('build-web/site');
 const RECORDING = path.resolve('bench/data/table_game.jsonl');
 const CHROMIUM = '/usr/bin/chromium';
-const TURN_BOXES = Number(process.argv[2] || 15);
+const TURN_BOXES = Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) || 15);
+const WITH_LOAD = !process.argv.includes('--no-load');
 const THINK_MS = 400;
 const WAIT_MS = 60000;
 const TARGET_LATENCY_MS = 50;
@@ -162,7 +165,7 @@ async function main() {
     console.log(`An online table of three devices on this machine, ${TURN_BOXES} turn boxes in real time, a key ${THINK_MS} ms after the game waits:`);
     for (const [what, measured, target, met] of rows) console.log(`  ${what}: ${measured} (target ${target}) ${met ? 'MET' : 'NOT MET'}`);
     console.log(`  the recording of the game's messages: ${path.relative(process.cwd(), RECORDING)}`);
-    console.log(rows.every((r) => r[3]) ? 'MET' : 'NOT MET');
+    return rows;
   } finally {
     await browser.close();
     await server.close();
@@ -170,4 +173,21 @@ async function main() {
   }
 }
 
-await main();
+// The relay's load on this recording, its lines as it prints them.
+function relayLoad() {
+  console.log('The relay carrying many such tables (bench/relay_load.mjs on this recording):');
+  const run = spawnSync(process.execPath, [path.resolve('bench/relay_load.mjs'), '--recording', RECORDING],
+    { encoding: 'utf8', timeout: 15 * 60 * 1000 });
+  const out = (run.stdout || '') + (run.stderr || '');
+  for (const line of out.trim().split('\n')) console.log('  ' + line);
+  const target = out.split('\n').find((line) => line.startsWith('target:')) || 'target: no figure';
+  const measured = target.replace(/^target: .*?\): /, '').replace(/ -> (NOT )?MET$/, '');
+  return ['10,000 tables on one core, keeping pace', measured, '', / -> MET$/.test(target)];
+}
+
+const rows = await main();
+if (WITH_LOAD) rows.push(relayLoad());
+console.log('Side by side:');
+for (const [what, measured, , met] of rows) console.log(`  ${met ? 'MET    ' : 'NOT MET'}  ${what}: ${measured}`);
+console.log(rows.every((r) => r[3]) ? 'MET' : 'NOT MET');
+process.exitCode = rows.every((r) => r[3]) ? 0 : 1;
