@@ -67,19 +67,24 @@ function subscribe(page, subject) {
 const waitFor = (page, predicate, arg) =>
   page.waitForFunction(predicate, arg, { timeout: 20000, polling: 20 });
 
+// A subscription is at the relay once the page's own message on it comes
+// back: another page's message may otherwise overtake it and go nowhere.
+async function subscribed(page, subject, probe) {
+  await subscribe(page, subject);
+  await page.evaluate((probe) => window.relay.publish(probe, new Uint8Array([1])), probe);
+  await waitFor(page, () => window.received.length > 0);
+  await page.evaluate(() => { window.received = []; });
+}
+
 test('relay.js carries the exact bytes from one browser to another, and refuses what the relay would', async () => {
   const relay = await startRelay();
   try {
     const [host, guest] = [await device(), await device()];
     await connect(host, relay.urls);
     await connect(guest, relay.urls);
-    await subscribe(guest, 'pp.t.abc.*');
+    await subscribed(guest, 'pp.t.abc.*', 'pp.t.abc.ready');
     const sent = [[], Array.from({ length: 256 }, (_, i) => i),
       Array.from({ length: MAX_PAYLOAD }, (_, i) => (i * 7919) % 256)];
-    // The guest's subscription is at the relay once a message to itself comes back.
-    await host.evaluate(() => window.relay.publish('pp.t.abc.ready', new Uint8Array([1])));
-    await waitFor(guest, () => window.received.length > 0);
-    await guest.evaluate(() => { window.received = []; });
     await host.evaluate((sent) => sent.forEach((bytes, i) =>
       window.relay.publish(`pp.t.abc.s${i}`, Uint8Array.from(bytes))), sent);
     await waitFor(guest, (count) => window.received.length >= count, sent.length);
@@ -100,7 +105,7 @@ test('relay.js carries the exact bytes from one browser to another, and refuses 
 
     // Unsubscribed, the guest gets nothing more; closed, it says so.
     await guest.evaluate(() => { window.unsubscribe(); window.received = []; });
-    await subscribe(guest, 'pp.t.abc.after');
+    await subscribed(guest, 'pp.t.abc.after', 'pp.t.abc.after');
     await host.evaluate(() => {
       window.relay.publish('pp.t.abc.s0', new Uint8Array([9]));
       window.relay.publish('pp.t.abc.after', new Uint8Array([8]));
@@ -161,10 +166,7 @@ test('a page away from the relay sends what it published meanwhile once back, up
   try {
     const page = await device();
     await connect(page, relay.urls);
-    await subscribe(page, 'pp.t.away.*');
-    await page.evaluate(() => window.relay.publish('pp.t.away.ready', new Uint8Array([0])));
-    await waitFor(page, () => window.received.length === 1);
-    await page.evaluate(() => { window.received = []; });
+    await subscribed(page, 'pp.t.away.*', 'pp.t.away.ready');
     await relay.stopNode(0);
     await waitFor(page, () => window.statuses.join() === 'reconnecting');
     await page.evaluate((size) => {
