@@ -95,7 +95,7 @@ export class TableHost {
   takesKey(key) {
     const seat = this.turn();
     if (seat === 0) return false;
-    if (this.holders.has(seat) && !this.isComputer(seat)) {
+    if (this.guestsTurn()) {
       this.channel.drop('unseated');
       this.panel.flash('Wait for your turn');
       return true;
