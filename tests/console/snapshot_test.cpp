@@ -269,24 +269,24 @@ TEST(SnapshotFormat, EveryTurnOfAGameReadsBack) {
       << decodeSnapshot(encodeSnapshot(won)).problem;
 }
 
-TEST(SnapshotFormat, OnlyAGameUnderWayIsKept) {
+TEST(SnapshotFormat, OnlyAGameUnderWayIsKeptAndAWonGameGoes) {
   struct Case {
     const char* program;
     std::int16_t return_flag;
     std::int16_t winner_code;
-    bool kept;
+    Keeping keeping;
   };
   const Case cases[] = {
-      {"PAWNS", 0, 0, false},   // a first start: title screens, menu, setup
-      {"PAWNS", -1, 0, true},   // back from a move
-      {"PAWNS", -1, 33, true},  // the congratulations
-      {"HOPPER2", 0, 0, true},
+      {"PAWNS", 0, 0, Keeping::Leave},     // a first start: title screens, menu, setup
+      {"PAWNS", -1, 0, Keeping::Keep},     // back from a move
+      {"PAWNS", -1, 33, Keeping::Forget},  // the congratulations
+      {"HOPPER2", 0, 0, Keeping::Keep},
   };
   for (const Case& c : cases) {
     GameRecord r{};
     r.returnFlag = c.return_flag;
     r.winnerCode = c.winner_code;
-    EXPECT_EQ(gameInProgress(r, c.program), c.kept) << c.program << " " << c.return_flag;
+    EXPECT_EQ(keepingAt(r, c.program), c.keeping) << c.program << " " << c.winner_code;
   }
 }
 
