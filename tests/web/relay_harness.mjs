@@ -2,7 +2,9 @@
 // relay/cluster) for a test or a benchmark: the configuration copied into a
 // scratch folder with every port moved to a free loopback port, nats-server
 // started from it and waited for until every node delivers to every other.
-//   const relay = await startRelay({ nodes: 3 });
+//   const relay = await startRelay({ nodes: 3, origins: ['http://127.0.0.1:PORT'] });
+//   (origins: the pages' origins the relay takes, in place of the
+//   configuration's)
 //   relay.urls             ws:// addresses, one per node
 //   relay.natsUrls         the plain protocol's nats:// addresses, for tools
 //   relay.stopNode(i)      stops node i (0-based) and waits for its end
@@ -108,21 +110,27 @@ async function waitUntilConnected(clientPorts, ended) {
 // then the relay is started again on other ports.
 const ATTEMPTS = 3;
 
-export async function startRelay({ nodes = 1, env = {} } = {}) {
+export async function startRelay({ nodes = 1, env = {}, origins = null } = {}) {
   if (nodes !== 1 && nodes !== 3) throw new Error('the repository has a relay of 1 node or a cluster of 3');
   for (let attempt = 1; ; ++attempt) {
     try {
-      return await startNodes(nodes, env);
+      return await startNodes(nodes, env, origins);
     } catch (error) {
       if (attempt === ATTEMPTS || !/address already in use/.test(error.message)) throw error;
     }
   }
 }
 
-async function startNodes(nodes, env) {
+async function startNodes(nodes, env, origins) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'pp-relay-'));
   const configs = nodes === 1 ? ['nats.conf'] : [1, 2, 3].map((n) => `cluster/node-${n}.conf`);
   await copyWithFreePorts([...configs, 'tables.conf'], scratch);
+  if (origins) {
+    for (const file of configs) {
+      const at = path.join(scratch, file);
+      fs.writeFileSync(at, fs.readFileSync(at, 'utf8').replace(/^(\s*allowed_origins:).*$/m, `$1 ${JSON.stringify(origins)}`));
+    }
+  }
   const texts = configs.map((file) => fs.readFileSync(path.join(scratch, file), 'utf8'));
   const clientPorts = texts.map((text) => listenPort(text.replace(/websocket \{[^}]*\}|cluster \{[^}]*\}/g, '')));
   const urls = texts.map((text) => `ws://127.0.0.1:${listenPort(text, 'websocket')}`);

@@ -73,7 +73,8 @@ const touchKeys = new TouchKeys(document.getElementById('touch-keys'), document.
     refocus,
   });
 const screenWatch = new ScreenWatch([announcer, {
-  show: (view, screen) => touchKeys.show(keysOf(screen, view.record), screen),
+  // A guest at a table is offered keys only in its own turns.
+  show: (view, screen) => touchKeys.show(table && table.mayType && !table.mayType() ? [] : keysOf(screen, view.record), screen),
   busy: () => touchKeys.busy(),
 }]);
 
@@ -520,6 +521,7 @@ async function openTable(role) {
   const { startTable } = await import('./table/table.js');
   table = await startTable(role, {
     module: () => (current && !switching ? current.module : null),
+    ownModule: () => host.module,
     waitingForKey: () => Boolean(current && !switching && !chainOver && current.module._pp_web_waiting_for_key()),
     pushToGame,
     requestFrame,
