@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "runtime/record_codes.h"
+
 namespace pp::board {
 
 struct Point {
@@ -96,6 +98,12 @@ inline constexpr Rect kDiceBox{369, 87, 463, 111};
 
 constexpr const Corner& cornerOf(int player) {
   return kCorners[player - 1];
+}
+
+// The ring index of `player`'s ring position 5 to 45: the same index is the
+// same square for every player.
+constexpr int ringIndexOf(int player, int position) {
+  return (position - kEntrySquare + cornerOf(player).entry_ring_index) % kRingSquares;
 }
 
 }  // namespace pp::board
