@@ -22,7 +22,7 @@ board::Point pointOf(int player, int letter, int position) {
   if (position >= kFirstHomeSlot && position <= kLastHomeSlot)
     return corner.home_slots[position - kFirstHomeSlot];
   if (position > kStartArea && position < kEntrySquare) return corner.lane[position - 1].centre;
-  if (rules::onRing(position)) return board::kRing[rules::ringIndexOf(player, position)].centre;
+  if (rules::onRing(position)) return board::kRing[board::ringIndexOf(player, position)].centre;
   return corner.start_spots[letter];
 }
 
