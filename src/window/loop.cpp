@@ -20,10 +20,12 @@
 #include "window/chain.h"
 #include "window/display.h"
 #include "window/event_wait.h"
+#include "window/guide.h"
 #include "window/keys.h"
 #include "window/options.h"
 #include "window/program_watch.h"
 #include "window/shown_picture.h"
+#include "window/speech_dispatcher.h"
 #include "window/start_gate.h"
 #include "window/window.h"
 
@@ -45,10 +47,13 @@ class ConsoleHost {
         audio_(segment, options.volume_percent, options.muted),
         watch_(segment, chain.program()),
         announcer_(window_, segment.font16),
-        actions_(segment, window_, audio_, announcer_) {}
+        actions_(segment, window_, audio_, announcer_),
+        guide_(segment, window_, announcer_, openSpeechDispatcher),
+        speak_(options.speak) {}
 
   int run() {
     startKeeping();
+    if (speak_) guide_.setVoice(true, SDL_GetTicks64());
     for (;;) {
       SDL_Event event;
       if (waitForEvent(event, waitTimeout_ms(), driver_waits_)) {
@@ -65,8 +70,10 @@ class ConsoleHost {
       if (finished_) return exit_status_;
       const std::uint64_t now_ms = SDL_GetTicks64();
       tellKeepingFailure(now_ms);
+      if (!showing_report_) guide_.follow(now_ms);
       announcer_.expire(now_ms);
-      shown_.update(segment_, window_, now_ms, announcer_.takeChange());
+      const bool overlay_changed = guide_.takeChange();
+      shown_.update(segment_, window_, now_ms, announcer_.takeChange() || overlay_changed);
     }
   }
 
@@ -85,7 +92,10 @@ class ConsoleHost {
         pressKey(event.key);
         break;
       case SDL_TEXTINPUT:
-        typeText(event.text.text);
+        if (!guide_.takesText()) typeText(event.text.text);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        for (const KeyCode& code : guide_.click(event.button)) deliver(code);
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -104,6 +114,7 @@ class ConsoleHost {
 
   void pressKey(const SDL_KeyboardEvent& key) {
     const HostAction action = hostActionFor(key.keysym.sym, key.keysym.mod);
+    if (guide_.takesKey(action, key.keysym.sym, key.repeat != 0, SDL_GetTicks64())) return;
     if (action != HostAction::None) {
       if (actions_.press(action, key.repeat != 0, SDL_GetTicks64())) shown_.redrawWhole();
       return;
@@ -183,7 +194,9 @@ class ConsoleHost {
   ProgramWatch watch_;
   Announcer announcer_;
   WindowActions actions_;
+  Guide guide_;
   ShownPicture shown_;
+  const bool speak_;
   const bool driver_waits_ = driverWaits();
   bool showing_report_ = false;
   bool finished_ = false;

@@ -53,7 +53,7 @@ void TextureOutput::prescale(const std::vector<Rect>& regions, Size picture) {
 }
 
 void TextureOutput::show(const Frame& picture, const std::vector<Rect>& changed, bool whole,
-                         const Frame& notice) {
+                         const Overlays& overlays) {
   SDL_Renderer* renderer = renderer_.get();
   const Size size{picture.width, picture.height};
   if (fitPictureTexture(size)) whole = true;
@@ -80,29 +80,35 @@ void TextureOutput::show(const Frame& picture, const std::vector<Rect>& changed,
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   if (SDL_RenderCopy(renderer, source, nullptr, &target) != 0) throw SdlError("SDL_RenderCopy");
-  drawNotice(notice, output);
+  drawOverlays(overlays, output);
   SDL_RenderPresent(renderer);
 }
 
-void TextureOutput::drawNotice(const Frame& image, Size output) {
-  if (image.pixels.empty()) return;
-  if (!notice_) {
-    notice_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
-                                    SDL_TEXTUREACCESS_STATIC, image.width, image.height));
-    if (!notice_) throw SdlError("SDL_CreateTexture");
-    SDL_SetTextureBlendMode(notice_.get(), SDL_BLENDMODE_BLEND);
-    SDL_UpdateTexture(notice_.get(), nullptr, image.pixels.data(),
-                      image.width * static_cast<int>(sizeof(Rgba)));
+void TextureOutput::drawOverlays(const Overlays& overlays, Size output) {
+  for (const PlacedOverlay& overlay : placeOverlays(overlays, output)) {
+    const Frame& image = *overlay.image;
+    SdlPtr<SDL_Texture>& texture = overlays_[overlay.slot];
+    if (!texture) {
+      texture.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
+                                      SDL_TEXTUREACCESS_STATIC, image.width, image.height));
+      if (!texture) throw SdlError("SDL_CreateTexture");
+      SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+      SDL_UpdateTexture(texture.get(), nullptr, image.pixels.data(),
+                        image.width * static_cast<int>(sizeof(Rgba)));
+    }
+    if (SDL_RenderCopy(renderer_.get(), texture.get(), nullptr, &overlay.place) != 0)
+      throw SdlError("SDL_RenderCopy");
   }
-  const SDL_Rect target = noticePlace(image, output);
-  if (SDL_RenderCopy(renderer_.get(), notice_.get(), nullptr, &target) != 0)
-    throw SdlError("SDL_RenderCopy");
+}
+
+void TextureOutput::overlaysChanged() {
+  for (SdlPtr<SDL_Texture>& texture : overlays_) texture.reset();
 }
 
 void TextureOutput::forget() {
   picture_.reset();
   prescaled_.reset();
-  notice_.reset();
+  overlaysChanged();
 }
 
 }  // namespace pp

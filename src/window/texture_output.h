@@ -3,6 +3,8 @@
 // multiple in a texture of its own, then linear to the window).
 #pragma once
 
+#include <array>
+
 #include "window/picture_output.h"
 #include "window/sdl_handles.h"
 
@@ -14,8 +16,8 @@ class TextureOutput : public PictureOutput {
   TextureOutput(SDL_Window* window, Scaling scaling);
 
   void show(const Frame& picture, const std::vector<Rect>& changed, bool whole,
-            const Frame& notice) override;
-  void noticeChanged() override { notice_.reset(); }
+            const Overlays& overlays) override;
+  void overlaysChanged() override;
   void forget() override;
 
  private:
@@ -26,7 +28,7 @@ class TextureOutput : public PictureOutput {
   // The nearest-neighbour pass of `regions` into the prescaled texture.
   void prescale(const std::vector<Rect>& regions, Size picture);
   void makePrescaled(Size size);
-  void drawNotice(const Frame& notice, Size output);
+  void drawOverlays(const Overlays& overlays, Size output);
 
   Scaling scaling_;
   SdlPtr<SDL_Renderer> renderer_;
@@ -35,7 +37,8 @@ class TextureOutput : public PictureOutput {
   // The nearest-neighbour pass of sharp scaling, drawn linearly to the window.
   SdlPtr<SDL_Texture> prescaled_;
   Size prescaled_size_{0, 0};
-  SdlPtr<SDL_Texture> notice_;  // made from the notice when first drawn
+  // Made from each overlay when first drawn, by its slot.
+  std::array<SdlPtr<SDL_Texture>, 2> overlays_;
 };
 
 }  // namespace pp
