@@ -1,12 +1,20 @@
 #include "table/wire.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 
 namespace pp::table {
 namespace {
+
+// std::bit_cast, which the web build's library lacks.
+template <typename To, typename From>
+To bitsAs(From from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
 
 // A rule broken while reading: the whole message is refused.
 struct Refused : std::runtime_error {
@@ -28,8 +36,8 @@ class Reader {
   std::uint32_t u32() { return static_cast<std::uint32_t>(big(4)); }
   std::uint64_t u64() { return big(8); }
   std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
-  float f32() { return std::bit_cast<float>(u32()); }
-  double f64() { return std::bit_cast<double>(u64()); }
+  float f32() { return bitsAs<float>(u32()); }
+  double f64() { return bitsAs<double>(u64()); }
   std::uint8_t in(std::uint8_t low, std::uint8_t high) {
     const std::uint8_t v = u8();
     if (v < low || v > high) throw Refused();
@@ -76,8 +84,8 @@ class Writer {
   Writer& u32(std::uint32_t v) { return big(v, 4); }
   Writer& u64(std::uint64_t v) { return big(v, 8); }
   Writer& i32(std::int32_t v) { return u32(static_cast<std::uint32_t>(v)); }
-  Writer& f32(float v) { return u32(std::bit_cast<std::uint32_t>(v)); }
-  Writer& f64(double v) { return u64(std::bit_cast<std::uint64_t>(v)); }
+  Writer& f32(float v) { return u32(bitsAs<std::uint32_t>(v)); }
+  Writer& f64(double v) { return u64(bitsAs<std::uint64_t>(v)); }
   Writer& bytes(ByteView v) {
     out_.insert(out_.end(), v.begin(), v.end());
     return *this;
