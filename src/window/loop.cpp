@@ -136,6 +136,9 @@ class ConsoleHost {
     keeping_.emplace(segment_);
     chain_.keepWith(keeping_->keeper());
     gate_.open(keeping_->keeper() != nullptr);
+    // A player who started the game from the desktop sees no terminal.
+    if (!keeping_->notKept().empty())
+      announcer_.announce(notKeptNotice(keeping_->notKept()), SDL_GetTicks64(), kTroubleShown_ms);
   }
 
   void deliver(const KeyCode& code) {
