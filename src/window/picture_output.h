@@ -21,6 +21,9 @@ class PictureOutput {
   // changed. `notice` (empty for none) is drawn over it. Throws SdlError.
   virtual void show(const Frame& picture, const std::vector<Rect>& changed, bool whole,
                     const Frame& notice) = 0;
+  // Sends the picture last shown to the screen again, as it is: the window
+  // was hidden when it was drawn. Throws SdlError.
+  virtual void showAgain() = 0;
   // The notice is another from now on.
   virtual void noticeChanged() {}
   // What was made for the pictures before is lost (the renderer's textures):

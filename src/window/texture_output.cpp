@@ -77,15 +77,27 @@ void TextureOutput::show(const Frame& picture, const std::vector<Rect>& changed,
     prescale(regions, {size.width, size.height});
     source = prescaled_.get();
   }
+  composed_ = Composed{source, target, placeNotice(notice, output)};
+  present(*composed_);
+}
+
+void TextureOutput::showAgain() {
+  if (composed_) present(*composed_);
+}
+
+void TextureOutput::present(const Composed& composed) {
+  SDL_Renderer* renderer = renderer_.get();
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
-  if (SDL_RenderCopy(renderer, source, nullptr, &target) != 0) throw SdlError("SDL_RenderCopy");
-  drawNotice(notice, output);
+  if (SDL_RenderCopy(renderer, composed.source, nullptr, &composed.target) != 0)
+    throw SdlError("SDL_RenderCopy");
+  if (composed.notice && SDL_RenderCopy(renderer, notice_.get(), nullptr, &*composed.notice) != 0)
+    throw SdlError("SDL_RenderCopy");
   SDL_RenderPresent(renderer);
 }
 
-void TextureOutput::drawNotice(const Frame& image, Size output) {
-  if (image.pixels.empty()) return;
+std::optional<SDL_Rect> TextureOutput::placeNotice(const Frame& image, Size output) {
+  if (image.pixels.empty()) return std::nullopt;
   if (!notice_) {
     notice_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
                                     SDL_TEXTUREACCESS_STATIC, image.width, image.height));
@@ -94,15 +106,14 @@ void TextureOutput::drawNotice(const Frame& image, Size output) {
     SDL_UpdateTexture(notice_.get(), nullptr, image.pixels.data(),
                       image.width * static_cast<int>(sizeof(Rgba)));
   }
-  const SDL_Rect target = noticePlace(image, output);
-  if (SDL_RenderCopy(renderer_.get(), notice_.get(), nullptr, &target) != 0)
-    throw SdlError("SDL_RenderCopy");
+  return noticePlace(image, output);
 }
 
 void TextureOutput::forget() {
   picture_.reset();
   prescaled_.reset();
   notice_.reset();
+  composed_.reset();
 }
 
 }  // namespace pp
