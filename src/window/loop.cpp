@@ -63,6 +63,7 @@ class ConsoleHost {
         actions_(segment, window_, audio_, announcer_) {}
 
   int run() {
+    tellNotKept();
     for (;;) {
       SDL_Event event;
       if (waitForEvent(event, waitTimeout_ms(), driver_waits_)) {
@@ -147,6 +148,12 @@ class ConsoleHost {
     }
     revealed_ = true;
     return true;
+  }
+
+  // A player who started the game from the desktop sees no terminal.
+  void tellNotKept() {
+    const std::string& why = started_.keeping.notKept();
+    if (!why.empty()) announcer_.announce(notKeptNotice(why), SDL_GetTicks64(), kTroubleShown_ms);
   }
 
   void deliver(const KeyCode& code) {
