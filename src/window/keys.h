@@ -27,7 +27,7 @@ bool isTableKey(SDL_Keycode key, Uint16 modifiers);
 std::optional<KeyCode> keyForKeyDown(SDL_Keycode key, Uint16 modifiers);
 
 // Typed text (UTF-8) as code page 437 characters; a character that code page
-// 437 lacks is dropped.
+// 437 lacks is unshownCharacterKey.
 std::vector<KeyCode> keysForText(std::string_view utf8);
 
 }  // namespace pp
