@@ -38,13 +38,28 @@ namespace {
 // at video memory once a frame. While it waits, its state signal wakes us.
 constexpr int kRunningPoll_ms = 16;
 constexpr int kUnwatchedPoll_ms = 100;
+// A first program that neither waits for a key nor ends this long after the
+// start gets its window all the same, showing what it drew so far.
+constexpr std::uint64_t kFirstPictureLimit_ms = 2000;
+
+// Once SDL's video is up, a window can be shown: the game starts keeping
+// itself and the chain's first program starts, drawing its first picture
+// while the window is made. The chain's first process may offer what the
+// game kept.
+struct StartedChain {
+  StartedChain(Segment& segment, HostChain& chain, StartGate& gate) : keeping(segment) {
+    chain.keepWith(keeping.keeper());
+    gate.open(keeping.keeper() != nullptr);
+  }
+  GameKeeping keeping;
+};
 
 class ConsoleHost {
  public:
   ConsoleHost(Segment& segment, HostChain& chain, StartGate& gate, const HostOptions& options)
       : segment_(segment),
         chain_(chain),
-        gate_(gate),
+        started_(segment, chain, gate),
         window_(options),
         audio_(segment, options.volume_percent, options.muted),
         watch_(segment, chain.program()),
@@ -55,7 +70,7 @@ class ConsoleHost {
         table_options_(options.table) {}
 
   int run() {
-    startKeeping();
+    tellNotKept();
     if (speak_) guide_.setVoice(true, SDL_GetTicks64());
     if (table_options_.host) hostTable();
     for (;;) {
@@ -78,6 +93,7 @@ class ConsoleHost {
       tellKeepingFailure(now_ms);
       if (!showing_report_) guide_.follow(now_ms);
       announcer_.expire(now_ms);
+      if (!revealed_ && !revealWithFirstPicture(now_ms)) continue;
       const bool overlay_changed = guide_.takeChange();
       shown_.update(segment_, window_, now_ms, announcer_.takeChange() || overlay_changed);
     }
@@ -141,15 +157,28 @@ class ConsoleHost {
     for (const KeyCode& code : keysForText(utf8)) deliver(code);
   }
 
-  // With the window open the game starts keeping itself, and the chain's
-  // first process may offer what it kept.
-  void startKeeping() {
-    keeping_.emplace(segment_);
-    chain_.keepWith(keeping_->keeper());
-    gate_.open(keeping_->keeper() != nullptr);
-    // A player who started the game from the desktop sees no terminal.
-    if (!keeping_->notKept().empty())
-      announcer_.announce(notKeptNotice(keeping_->notKept()), SDL_GetTicks64(), kTroubleShown_ms);
+  // The window appears with the first picture whole in it: once the first
+  // program waits for a key (the title, the offer of a kept game) or has
+  // ended (its report painted), never empty or half drawn.
+  bool revealWithFirstPicture(std::uint64_t now_ms) {
+    const bool ready =
+        showing_report_ || waitsForKeyWithNoneQueued(segment_) || now_ms >= kFirstPictureLimit_ms;
+    if (!ready) return false;
+    shown_.update(segment_, window_, now_ms, announcer_.takeChange());
+    try {
+      window_.reveal();
+    } catch (const SdlError& error) {
+      std::fprintf(stderr, "pawns: %s\n", error.what());
+      shown_.redrawWhole();
+    }
+    revealed_ = true;
+    return true;
+  }
+
+  // A player who started the game from the desktop sees no terminal.
+  void tellNotKept() {
+    const std::string& why = started_.keeping.notKept();
+    if (!why.empty()) announcer_.announce(notKeptNotice(why), SDL_GetTicks64(), kTroubleShown_ms);
   }
 
   void deliver(const KeyCode& code) {
@@ -184,7 +213,7 @@ class ConsoleHost {
   // Said on the terminal by the keeper; on the screen too, once, since a
   // later resume would quietly go back to the last snapshot that was kept.
   void tellKeepingFailure(std::uint64_t now_ms) {
-    SnapshotKeeper* keeper = keeping_ ? keeping_->keeper() : nullptr;
+    SnapshotKeeper* keeper = started_.keeping.keeper();
     if (keeper == nullptr) return;
     const std::string why = keeper->takeNewFailure();
     if (!why.empty()) announcer_.announce(notKeptNotice(why), now_ms, kTroubleShown_ms);
@@ -207,8 +236,10 @@ class ConsoleHost {
     if (hasBlinkingCells(segment_, segment_.screen.mode))
       timeout_ms = soonest(timeout_ms, untilBlinkTurn_ms(now_ms));
     timeout_ms = soonest(timeout_ms, announcer_.remaining_ms(now_ms));
+    if (!revealed_ && now_ms < kFirstPictureLimit_ms)
+      timeout_ms = soonest(timeout_ms, static_cast<int>(kFirstPictureLimit_ms - now_ms));
     // A snapshot in writing may fail: its outcome is looked at soon.
-    SnapshotKeeper* keeper = keeping_ ? keeping_->keeper() : nullptr;
+    SnapshotKeeper* keeper = started_.keeping.keeper();
     if (keeper != nullptr && keeper->busy()) timeout_ms = soonest(timeout_ms, kRunningPoll_ms);
     if (table_) timeout_ms = soonest(timeout_ms, table_->serviceIn_ms());
     return soonest(timeout_ms, audio_.serviceIn_ms());
@@ -216,9 +247,8 @@ class ConsoleHost {
 
   Segment& segment_;
   HostChain& chain_;
-  StartGate& gate_;
-  std::optional<GameKeeping> keeping_;
   SdlVideo video_;
+  StartedChain started_;
   HostWindow window_;
   HostAudio audio_;
   ProgramWatch watch_;
@@ -230,6 +260,7 @@ class ConsoleHost {
   const TableOptions table_options_;
   std::unique_ptr<WindowTable> table_;
   const bool driver_waits_ = driverWaits();
+  bool revealed_ = false;
   bool showing_report_ = false;
   bool finished_ = false;
   int exit_status_ = 0;

@@ -36,6 +36,9 @@ class PictureOutput {
   // changed. The `overlays` are drawn over it. Throws SdlError.
   virtual void show(const Frame& picture, const std::vector<Rect>& changed, bool whole,
                     const Overlays& overlays) = 0;
+  // Sends the picture last shown to the screen again, as it is: the window
+  // was hidden when it was drawn. Throws SdlError.
+  virtual void showAgain() = 0;
   // An overlay is another from now on.
   virtual void overlaysChanged() {}
   // What was made for the pictures before is lost (the renderer's textures):

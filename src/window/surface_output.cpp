@@ -49,6 +49,10 @@ void SurfaceOutput::show(const Frame& picture, const std::vector<Rect>& changed,
     throw SdlError("SDL_UpdateWindowSurfaceRects");
 }
 
+void SurfaceOutput::showAgain() {
+  if (SDL_UpdateWindowSurface(window_) != 0) throw SdlError("SDL_UpdateWindowSurface");
+}
+
 bool SurfaceOutput::fitScaler(SDL_Surface* surface, Size picture) {
   const Size window{surface->w, surface->h};
   if (surface == surface_ && scaler_ && scaler_->window() == window &&

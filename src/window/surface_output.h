@@ -16,6 +16,7 @@ class SurfaceOutput : public PictureOutput {
 
   void show(const Frame& picture, const std::vector<Rect>& changed, bool whole,
             const Overlays& overlays) override;
+  void showAgain() override;
   void forget() override { scaler_.reset(); }
 
  private:

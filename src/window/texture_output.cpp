@@ -77,15 +77,30 @@ void TextureOutput::show(const Frame& picture, const std::vector<Rect>& changed,
     prescale(regions, {size.width, size.height});
     source = prescaled_.get();
   }
+  composed_ = Composed{source, target, placeOverlays(overlays, output)};
+  present(*composed_);
+}
+
+void TextureOutput::showAgain() {
+  if (composed_) present(*composed_);
+}
+
+void TextureOutput::present(const Composed& composed) {
+  SDL_Renderer* renderer = renderer_.get();
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
-  if (SDL_RenderCopy(renderer, source, nullptr, &target) != 0) throw SdlError("SDL_RenderCopy");
-  drawOverlays(overlays, output);
+  if (SDL_RenderCopy(renderer, composed.source, nullptr, &composed.target) != 0)
+    throw SdlError("SDL_RenderCopy");
+  for (const auto& [slot, place] : composed.overlays)
+    if (SDL_RenderCopy(renderer, overlays_[slot].get(), nullptr, &place) != 0)
+      throw SdlError("SDL_RenderCopy");
   SDL_RenderPresent(renderer);
 }
 
-void TextureOutput::drawOverlays(const Overlays& overlays, Size output) {
-  for (const PlacedOverlay& overlay : placeOverlays(overlays, output)) {
+std::vector<std::pair<int, SDL_Rect>> TextureOutput::placeOverlays(const Overlays& overlays,
+                                                                   Size output) {
+  std::vector<std::pair<int, SDL_Rect>> placed;
+  for (const PlacedOverlay& overlay : pp::placeOverlays(overlays, output)) {
     const Frame& image = *overlay.image;
     SdlPtr<SDL_Texture>& texture = overlays_[overlay.slot];
     if (!texture) {
@@ -96,13 +111,14 @@ void TextureOutput::drawOverlays(const Overlays& overlays, Size output) {
       SDL_UpdateTexture(texture.get(), nullptr, image.pixels.data(),
                         image.width * static_cast<int>(sizeof(Rgba)));
     }
-    if (SDL_RenderCopy(renderer_.get(), texture.get(), nullptr, &overlay.place) != 0)
-      throw SdlError("SDL_RenderCopy");
+    placed.emplace_back(overlay.slot, overlay.place);
   }
+  return placed;
 }
 
 void TextureOutput::overlaysChanged() {
   for (SdlPtr<SDL_Texture>& texture : overlays_) texture.reset();
+  composed_.reset();
 }
 
 void TextureOutput::forget() {

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "window/picture_output.h"
 #include "window/sdl_handles.h"
@@ -17,10 +20,18 @@ class TextureOutput : public PictureOutput {
 
   void show(const Frame& picture, const std::vector<Rect>& changed, bool whole,
             const Overlays& overlays) override;
+  void showAgain() override;
   void overlaysChanged() override;
   void forget() override;
 
  private:
+  // What the window's picture is drawn from, kept to draw it again.
+  struct Composed {
+    SDL_Texture* source;
+    SDL_Rect target;
+    std::vector<std::pair<int, SDL_Rect>> overlays;  // by slot, where each goes
+  };
+
   // The streaming texture made anew for a picture of another size: true when
   // it was.
   bool fitPictureTexture(Size size);
@@ -28,7 +39,9 @@ class TextureOutput : public PictureOutput {
   // The nearest-neighbour pass of `regions` into the prescaled texture.
   void prescale(const std::vector<Rect>& regions, Size picture);
   void makePrescaled(Size size);
-  void drawOverlays(const Overlays& overlays, Size output);
+  // Where the overlays go, the texture of each made when first drawn.
+  std::vector<std::pair<int, SDL_Rect>> placeOverlays(const Overlays& overlays, Size output);
+  void present(const Composed& composed);
 
   Scaling scaling_;
   SdlPtr<SDL_Renderer> renderer_;
@@ -39,6 +52,7 @@ class TextureOutput : public PictureOutput {
   Size prescaled_size_{0, 0};
   // Made from each overlay when first drawn, by its slot.
   std::array<SdlPtr<SDL_Texture>, 2> overlays_;
+  std::optional<Composed> composed_;
 };
 
 }  // namespace pp

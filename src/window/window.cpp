@@ -36,20 +36,22 @@ HostWindow::HostWindow(const HostOptions& options)
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const WindowSize size = openingSize(options);
   std::fputs(size.note.c_str(), stderr);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  // Hidden until it is known who makes it full screen.
-  if (options.fullscreen) flags |= SDL_WINDOW_HIDDEN;
+  // Hidden until it has its first picture to show (and it is known who
+  // makes it full screen).
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  size.size.width, size.size.height, flags));
   if (!window_) throw SdlError("SDL_CreateWindow");
-  if (options.fullscreen) {
-    toggleFullscreen();
-    SDL_ShowWindow(window_.get());
-  }
+  if (options.fullscreen) toggleFullscreen();
   setWindowIcon(window_.get());
   SDL_SetWindowMinimumSize(window_.get(), kScaleUnit.width / 2, kScaleUnit.height / 2);
   output_ = makePictureOutput(window_.get(), scaling_);
   SDL_StartTextInput();
+}
+
+void HostWindow::reveal() {
+  SDL_ShowWindow(window_.get());
+  output_->showAgain();
 }
 
 void HostWindow::show(const Frame& picture, const std::vector<Rect>& changed, bool whole) {

@@ -19,11 +19,15 @@ namespace pp {
 
 class HostWindow {
  public:
-  // Opens the window titled "PAWNS-PARADE"; SDL's video must be up. Throws
-  // SdlError.
+  // Opens the window titled "PAWNS-PARADE", hidden until reveal(); SDL's
+  // video must be up. Throws SdlError.
   explicit HostWindow(const HostOptions& options);
   HostWindow(const HostWindow&) = delete;
   HostWindow& operator=(const HostWindow&) = delete;
+
+  // Puts the window on the screen with the picture last shown in it, which
+  // was drawn while the window was hidden. Throws SdlError.
+  void reveal();
 
   // Shows `picture`, scaling and sending to the screen only its `changed`
   // regions (where it differs from the picture shown before); the whole when
