@@ -21,10 +21,12 @@
 #include "window/chain.h"
 #include "window/display.h"
 #include "window/event_wait.h"
+#include "window/guide.h"
 #include "window/keys.h"
 #include "window/options.h"
 #include "window/program_watch.h"
 #include "window/shown_picture.h"
+#include "window/speech_dispatcher.h"
 #include "window/start_gate.h"
 #include "window/table/window_table.h"
 #include "window/window.h"
@@ -63,10 +65,13 @@ class ConsoleHost {
         watch_(segment, chain.program()),
         announcer_(window_, segment.font16),
         actions_(segment, window_, audio_, announcer_),
+        guide_(segment, window_, announcer_, openSpeechDispatcher),
+        speak_(options.speak),
         table_options_(options.table) {}
 
   int run() {
     tellNotKept();
+    if (speak_) guide_.setVoice(true, SDL_GetTicks64());
     if (table_options_.host) hostTable();
     for (;;) {
       SDL_Event event;
@@ -86,9 +91,11 @@ class ConsoleHost {
       if (finished_) return exit_status_;
       const std::uint64_t now_ms = SDL_GetTicks64();
       tellKeepingFailure(now_ms);
+      if (!showing_report_) guide_.follow(now_ms);
       announcer_.expire(now_ms);
       if (!revealed_ && !revealWithFirstPicture(now_ms)) continue;
-      shown_.update(segment_, window_, now_ms, announcer_.takeChange());
+      const bool overlay_changed = guide_.takeChange();
+      shown_.update(segment_, window_, now_ms, announcer_.takeChange() || overlay_changed);
     }
   }
 
@@ -108,7 +115,10 @@ class ConsoleHost {
         pressKey(event.key);
         break;
       case SDL_TEXTINPUT:
-        typeText(event.text.text);
+        if (!guide_.takesText()) typeText(event.text.text);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        for (const KeyCode& code : guide_.click(event.button)) deliver(code);
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -134,6 +144,7 @@ class ConsoleHost {
       return;
     }
     const HostAction action = hostActionFor(key.keysym.sym, key.keysym.mod);
+    if (guide_.takesKey(action, key.keysym.sym, key.repeat != 0, SDL_GetTicks64())) return;
     if (action != HostAction::None) {
       if (actions_.press(action, key.repeat != 0, SDL_GetTicks64())) shown_.redrawWhole();
       return;
@@ -243,7 +254,9 @@ class ConsoleHost {
   ProgramWatch watch_;
   Announcer announcer_;
   WindowActions actions_;
+  Guide guide_;
   ShownPicture shown_;
+  const bool speak_;
   const TableOptions table_options_;
   std::unique_ptr<WindowTable> table_;
   const bool driver_waits_ = driverWaits();

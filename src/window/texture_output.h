@@ -3,7 +3,10 @@
 // multiple in a texture of its own, then linear to the window).
 #pragma once
 
+#include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "window/picture_output.h"
 #include "window/sdl_handles.h"
@@ -16,12 +19,9 @@ class TextureOutput : public PictureOutput {
   TextureOutput(SDL_Window* window, Scaling scaling);
 
   void show(const Frame& picture, const std::vector<Rect>& changed, bool whole,
-            const Frame& notice) override;
+            const Overlays& overlays) override;
   void showAgain() override;
-  void noticeChanged() override {
-    notice_.reset();
-    composed_.reset();
-  }
+  void overlaysChanged() override;
   void forget() override;
 
  private:
@@ -29,7 +29,7 @@ class TextureOutput : public PictureOutput {
   struct Composed {
     SDL_Texture* source;
     SDL_Rect target;
-    std::optional<SDL_Rect> notice;
+    std::vector<std::pair<int, SDL_Rect>> overlays;  // by slot, where each goes
   };
 
   // The streaming texture made anew for a picture of another size: true when
@@ -39,9 +39,8 @@ class TextureOutput : public PictureOutput {
   // The nearest-neighbour pass of `regions` into the prescaled texture.
   void prescale(const std::vector<Rect>& regions, Size picture);
   void makePrescaled(Size size);
-  // Where the notice goes, its texture made when first drawn; nullopt for
-  // no notice.
-  std::optional<SDL_Rect> placeNotice(const Frame& notice, Size output);
+  // Where the overlays go, the texture of each made when first drawn.
+  std::vector<std::pair<int, SDL_Rect>> placeOverlays(const Overlays& overlays, Size output);
   void present(const Composed& composed);
 
   Scaling scaling_;
@@ -51,7 +50,8 @@ class TextureOutput : public PictureOutput {
   // The nearest-neighbour pass of sharp scaling, drawn linearly to the window.
   SdlPtr<SDL_Texture> prescaled_;
   Size prescaled_size_{0, 0};
-  SdlPtr<SDL_Texture> notice_;  // made from the notice when first drawn
+  // Made from each overlay when first drawn, by its slot.
+  std::array<SdlPtr<SDL_Texture>, 2> overlays_;
   std::optional<Composed> composed_;
 };
 
