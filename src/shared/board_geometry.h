@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "runtime/record_codes.h"
+
 namespace pp::board {
 
 struct Point {
@@ -91,8 +93,17 @@ inline constexpr std::array<Corner, 4> kCorners{{
      {{{499, 35}, {524, 35}, {549, 35}, {574, 35}}}},
 }};
 
+// Where the two dice are shaken and shown.
+inline constexpr Rect kDiceBox{369, 87, 463, 111};
+
 constexpr const Corner& cornerOf(int player) {
   return kCorners[player - 1];
+}
+
+// The ring index of `player`'s ring position 5 to 45: the same index is the
+// same square for every player.
+constexpr int ringIndexOf(int player, int position) {
+  return (position - kEntrySquare + cornerOf(player).entry_ring_index) % kRingSquares;
 }
 
 }  // namespace pp::board

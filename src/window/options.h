@@ -1,13 +1,22 @@
 // The options of `pawns` when it opens the window: window size, full screen,
-// scaling and the speaker. The game itself reads no options.
+// scaling, the speaker and the voice. The game itself reads no options.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/letterbox.h"
 
 namespace pp {
+
+// An online table: this window hosts one, or joins one as a guest.
+struct TableOptions {
+  bool host = false;
+  std::string join_link;                   // empty: no table to join
+  std::vector<std::string> relay_servers;  // --relay; empty: beside the site
+  std::string site = "http://127.0.0.1:8015/";
+};
 
 struct HostOptions {
   int window_scale = 0;  // 0: 2 x 640 x 480 when the screen has room, else 1 x
@@ -15,6 +24,8 @@ struct HostOptions {
   bool integer_scaling = false;
   int volume_percent = 25;
   bool muted = false;
+  bool speak = false;  // the voice on from the start
+  TableOptions table;
 };
 
 inline constexpr int kMaxWindowScale = 8;

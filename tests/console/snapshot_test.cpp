@@ -12,10 +12,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <set>
 #include <sstream>
 
 #include "keeping/store.h"
+#include "runtime/record_check.h"
 #include "runtime/record_codes.h"
+#include "shared/board_geometry.h"
+#include "shared/move_rules.h"
 #include "support/scratch_home.h"
 
 namespace pp {
@@ -226,6 +231,22 @@ TEST(SnapshotFormat, AGameTheProgramsCouldNotHaveLeftIsRefused) {
       {"pawns with no move handed back", [](Snapshot& s) { s.program = "PAWNS"; },
        "no move handed back"},
       {"no dice shaken", [](Snapshot& s) { s.record.diceValue = 0; }, "diceValue is 0"},
+      {"two players on one ring square, player 2's entry square",
+       [](Snapshot& s) {
+         s.record.piecePosition[pieceIndex(1, 0)] = 25;
+         s.record.piecePosition[pieceIndex(2, 3)] = kEntrySquare;
+       },
+       "piece A of player 1 and piece D of player 2 stand on one square of the ring"},
+      {"two players on a square nobody enters on",
+       [](Snapshot& s) { s.record.piecePosition[pieceIndex(2, 3)] = 32; },
+       "stand on one square of the ring"},
+      {"a name holding ESC", [](Snapshot& s) { s.record.playerName[0].assign("An\x1bna"); },
+       "the name of player 1 holds a control character"},
+      {"a name holding BEL", [](Snapshot& s) { s.record.playerName[1].assign("b\ao"); },
+       "the name of player 2 holds a control character"},
+      {"a name holding NUL",
+       [](Snapshot& s) { s.record.playerName[1].assign(std::string_view("b\0o", 3)); },
+       "the name of player 2 holds a control character"},
   };
   ASSERT_TRUE(decodeSnapshot(encodeSnapshot(firstMoveOfTwo())).snapshot)
       << decodeSnapshot(encodeSnapshot(firstMoveOfTwo())).problem;
@@ -267,6 +288,48 @@ TEST(SnapshotFormat, EveryTurnOfAGameReadsBack) {
         static_cast<std::int16_t>(kFirstHomeSlot + letter);
   EXPECT_TRUE(decodeSnapshot(encodeSnapshot(won)).snapshot)
       << decodeSnapshot(encodeSnapshot(won)).problem;
+}
+
+// Random games by the move rules: every position a move leaves reads back,
+// the pieces of two players that a landing left together on an entry square
+// among them.
+TEST(SnapshotFormat, EveryPositionTheMoveRulesLeaveReadsBack) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> die(1, 6);
+  int meetings = 0;
+  for (int game = 0; game < 4000; ++game) {
+    Snapshot s = firstMoveOfTwo();
+    GameRecord& r = s.record;
+    s.program = "PAWNS";
+    r.returnFlag = kMoveReturned;
+    r.playerCount = static_cast<std::int16_t>(2 + game % 3);
+    for (int k = 0; k < r.playerCount; ++k) r.playerName[k].assign(std::string(1, 'a' + k));
+    rules::Board board;
+    for (int turn = 0; board.winner_code == 0; ++turn) {
+      const int player = turn % r.playerCount + 1;
+      const int dice = die(random) + die(random);
+      int letters[rules::kLetters];
+      const int movable = rules::movablePieces(board, player, dice, letters);
+      if (movable == 0) continue;
+      rules::makeMove(board, player, letters[random() % movable], dice);
+      for (int k = 0; k < 16; ++k) r.piecePosition[k] = board.position[k];
+      for (int k = 0; k < 4; ++k) r.piecesHome[k] = board.home[k];
+      r.winnerCode = board.winner_code;
+      r.currentPlayer = static_cast<std::int16_t>(player);
+      r.turnIndex = static_cast<std::int16_t>(player == r.playerCount ? 0 : player);
+      r.diceValue = static_cast<std::int16_t>(dice);
+      const std::string problem = recordProblem(r, s.program);
+      ASSERT_EQ(problem, "") << "game " << game << ", turn " << turn;
+      std::set<std::pair<int, int>> squares;  // ring index, player
+      for (int p = 1; p <= r.playerCount; ++p)
+        for (int letter = 0; letter < 4; ++letter)
+          if (rules::onRing(r.piecePosition[pieceIndex(p, letter)]))
+            squares.insert({board::ringIndexOf(p, r.piecePosition[pieceIndex(p, letter)]), p});
+      for (auto it = squares.begin(); it != squares.end() && std::next(it) != squares.end(); ++it)
+        if (std::next(it)->first == it->first) ++meetings;
+    }
+  }
+  EXPECT_GT(meetings, 0) << "no two players' pieces ever met";
 }
 
 TEST(SnapshotFormat, OnlyAGameUnderWayIsKeptAndAWonGameGoes) {
@@ -376,6 +439,21 @@ TEST_F(StoreTest, ADamagedOneGoesToTheFirstFreeName) {
   }();
   EXPECT_TRUE(good.snapshot);
   EXPECT_TRUE(std::filesystem::exists(store.path())) << "a good one stays";
+}
+
+// With every numbered name taken it still goes aside, under a name of its
+// own, so the next snapshot kept never replaces it.
+TEST_F(StoreTest, ADamagedOneGoesAsideWhenEveryNumberedNameIsTaken) {
+  for (int n = 1; n <= kMaxKeptDamaged; ++n)
+    std::ofstream(folder + "/" + damagedSnapshotName(n)) << "older";
+  writeRaw("garbage");
+  const SnapshotStore::Found found = store.load();
+  ASSERT_TRUE(found.kept_as.starts_with("game.snapshot.damaged-")) << found.kept_as;
+  EXPECT_FALSE(std::filesystem::exists(store.path()));
+  std::ifstream kept(folder + "/" + found.kept_as);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "garbage");
+  std::ifstream last(folder + "/" + damagedSnapshotName(kMaxKeptDamaged));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(last), {}), "older");
 }
 
 TEST_F(StoreTest, WhatIsNoSnapshotFileIsRefusedWithoutReadingItAll) {

@@ -118,7 +118,7 @@ TEST_F(TurnTest, EscapeEndsTheGameOnlyAtTheTurnBox) {
 // shake and choice count, what comes after the move is not the next player's.
 struct TypedAhead {
   const char* name;
-  std::string_view keys;
+  std::string_view during_the_move;
 };
 
 void PrintTo(const TypedAhead& typed, std::ostream* out) {
@@ -130,7 +130,12 @@ class TypedAheadTest : public TurnTest, public ::testing::WithParamInterface<Typ
 TEST_P(TypedAheadTest, ReachOnlyTheTurnTheyWereTypedIn) {
   startToMenu();
   setUpGame({"Ann", "Bo"});
-  tc.pressKeys(GetParam().keys);
+  tc.holdAtEachStart(true);
+  tc.pressKeys(" B\r");
+  ASSERT_EQ(tc.runUntilIdle(), TestConsole::State::ProgramStarted);
+  ASSERT_EQ(tc.running(), "HOPPER1");
+  tc.pressKeys(GetParam().during_the_move);
+  tc.holdAtEachStart(false);
   ASSERT_EQ(tc.runUntilIdle(), TestConsole::State::WaitingForKey);
   const GameRecord& game = tc.record();
   EXPECT_EQ(tc.chain(), (std::vector<std::string>{"PAWNS", "HOPPER1", "PAWNS"}));
@@ -143,10 +148,9 @@ TEST_P(TypedAheadTest, ReachOnlyTheTurnTheyWereTypedIn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TypedAheadTest,
-                         ::testing::Values(TypedAhead{"TheTurnsOwn", " B\r"},
-                                           TypedAhead{"AShake", " B\r "},
-                                           TypedAhead{"AShakeAndAChoice", " B\r A\r"},
-                                           TypedAhead{"AShakeAndAPass", " B\r P\r "}),
+                         ::testing::Values(TypedAhead{"None", ""}, TypedAhead{"AShake", " "},
+                                           TypedAhead{"AShakeAndAChoice", " A\r"},
+                                           TypedAhead{"AShakeAndAPass", " P\r "}),
                          [](const ::testing::TestParamInfo<TypedAhead>& info) {
                            return std::string(info.param.name);
                          });
