@@ -13,7 +13,8 @@ std::size_t frameBytes(const Frame& f) {
 }  // namespace
 
 bool Outbox::fits(const Frame& frame) const {
-  return frames_.empty() || (frames_.size() < kMaxFrames && bytes_ + frameBytes(frame) <= kMaxBytes);
+  return frames_.empty() ||
+         (frames_.size() < kMaxFrames && bytes_ + frameBytes(frame) <= kMaxBytes);
 }
 
 void Outbox::add(Frame frame) {

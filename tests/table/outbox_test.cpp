@@ -1,8 +1,8 @@
 // What one batch may hold: a whole picture alone always, at most 64 frames,
 // one ack a guest (its latest key).
-#include <gtest/gtest.h>
-
 #include "table/outbox.h"
+
+#include <gtest/gtest.h>
 
 namespace pp::table {
 namespace {

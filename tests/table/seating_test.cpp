@@ -1,8 +1,8 @@
 // The host's rules of the seats: who is heard in a turn, a device's key
 // numbers kept across its being let go of, seats freed by a new game.
-#include <gtest/gtest.h>
-
 #include "table/seating.h"
+
+#include <gtest/gtest.h>
 
 namespace pp::table {
 namespace {
@@ -14,7 +14,9 @@ const Session kReloaded{2};
 constexpr std::array<std::uint8_t, 3> kSpace{1, ' ', 0};
 constexpr std::array<std::uint8_t, 3> kEscape{1, 27, 0};
 
-GameSeats game(std::uint8_t turn) { return GameSeats{turn, {{"ANN", false}, {"BOB", false}, {"CPU", true}}}; }
+GameSeats game(std::uint8_t turn) {
+  return GameSeats{turn, {{"ANN", false}, {"BOB", false}, {"CPU", true}}};
+}
 
 TEST(TableSeating, OnlyTheDeviceHoldingTheSeatWhoseTurnItIsIsHeard) {
   Seating s;
@@ -41,7 +43,8 @@ TEST(TableSeating, OnlyTheDeviceHoldingTheSeatWhoseTurnItIsIsHeard) {
       {"in the computer's turn", kCat, 1, kSpace, 3, Seating::Verdict::NotYourTurn},
       {"Cat in Ann's seat", kCat, 2, kSpace, 1, Seating::Verdict::LetIn},
   };
-  for (const auto& c : cases) EXPECT_EQ(s.key(c.device, c.number, c.key, game(c.turn)).verdict, c.verdict) << c.what;
+  for (const auto& c : cases)
+    EXPECT_EQ(s.key(c.device, c.number, c.key, game(c.turn)).verdict, c.verdict) << c.what;
   EXPECT_TRUE(s.guestsTurn(game(2)));
   EXPECT_FALSE(s.guestsTurn(game(3)));
 }
@@ -51,7 +54,8 @@ TEST(TableSeating, OnlyTheDeviceHoldingTheSeatWhoseTurnItIsIsHeard) {
 TEST(TableSeating, ADeviceLetGoOfKeepsItsKeyNumbersFromTheSamePage) {
   Seating s;
   ASSERT_TRUE(s.join(kBob, kFirstPage, 2, game(2), 0));
-  for (std::uint32_t n = 1; n <= 5; ++n) ASSERT_EQ(s.key(kBob, n, kSpace, game(2)).verdict, Seating::Verdict::LetIn);
+  for (std::uint32_t n = 1; n <= 5; ++n)
+    ASSERT_EQ(s.key(kBob, n, kSpace, game(2)).verdict, Seating::Verdict::LetIn);
   EXPECT_FALSE(s.tick(19000));
   EXPECT_TRUE(s.tick(21000));
   EXPECT_EQ(s.seatOf(kBob), 0) << "the seat freed for the host's keyboard";
