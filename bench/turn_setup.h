@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/test_console.h"
 #include "runtime/record_codes.h"
+#include "testing/test_console.h"
 
 namespace bench {
 

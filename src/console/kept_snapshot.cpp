@@ -7,7 +7,9 @@ namespace pp {
 FoundSnapshot readKeptSnapshot(std::string_view bytes) {
   DecodedSnapshot decoded = decodeSnapshot(bytes);
   FoundSnapshot found;
-  found.snapshot = std::move(decoded.snapshot);
+  found.over = decoded.snapshot &&
+               keepingAt(decoded.snapshot->record, decoded.snapshot->program) == Keeping::Forget;
+  if (!found.over) found.snapshot = std::move(decoded.snapshot);
   found.problem = std::move(decoded.problem);
   return found;
 }

@@ -19,6 +19,8 @@ struct FoundSnapshot {
   // (empty when it could not be moved).
   std::string problem;
   std::string kept_as;
+  // A won game that an earlier version kept: nothing to offer, and it goes.
+  bool over = false;
   bool unreadable() const { return !problem.empty(); }
   // Anything to offer or to report before the first program.
   bool any() const { return snapshot.has_value() || unreadable(); }

@@ -230,9 +230,10 @@ void restoreSnapshot(Segment& segment, const Snapshot& s) {
   markPictureChanged(segment);
 }
 
-bool gameInProgress(const GameRecord& record, std::string_view program) {
-  if (program.starts_with("HOPPER")) return true;
-  return record.returnFlag == kMoveReturned || isWonGame(record.winnerCode);
+Keeping keepingAt(const GameRecord& record, std::string_view program) {
+  if (isWonGame(record.winnerCode)) return Keeping::Forget;
+  if (program.starts_with("HOPPER") || record.returnFlag == kMoveReturned) return Keeping::Keep;
+  return Keeping::Leave;
 }
 
 bool endedThroughEndScreen(const Segment& segment, int exit_status) {

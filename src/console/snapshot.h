@@ -33,10 +33,12 @@ void takeSnapshotInto(Snapshot& snapshot, const Segment& segment, std::string_vi
 // Puts the record and the screen back.
 void restoreSnapshot(Segment& segment, const Snapshot& snapshot);
 
-// Whether the chain, as `program` starts on this record, is inside a game: a
-// move program, or pawns started by one (a return or a win). A first start of
-// pawns, its title screens, menu and setup are no game yet.
-bool gameInProgress(const GameRecord& record, std::string_view program);
+// What a console does with the game it keeps as `program` starts on this
+// record. Inside a game (a move program, or pawns back from one) it keeps a
+// snapshot; at a win the game is over, and what it kept goes; a first start
+// of pawns, its title screens, menu and setup are no game yet.
+enum class Keeping { Leave, Keep, Forget };
+Keeping keepingAt(const GameRecord& record, std::string_view program);
 // Whether the chain that ended with `exit_status` left through the end
 // screen: the game is over and its snapshot goes.
 bool endedThroughEndScreen(const Segment& segment, int exit_status);

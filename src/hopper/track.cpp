@@ -17,7 +17,7 @@ std::int16_t& ownPiecesHome() {
 Point squareOf(int position) {
   if (position < kEntrySquare) return kOwnCorner.lane[position - 1].centre;
   if (position <= kEntryAfterLap)
-    return board::kRing[rules::ringIndexOf(kOwnPlayer, position)].centre;
+    return board::kRing[board::ringIndexOf(kOwnPlayer, position)].centre;
   // On the way in the lane is crossed backwards.
   if (position < kFirstHomeSlot) return squareOf(laneTwin(position));
   return kOwnCorner.home_slots[position - kFirstHomeSlot];
@@ -29,7 +29,7 @@ std::optional<Point> squareOfPiece(int player, int position) {
     return squareOf(position);
   }
   if (!rules::onRing(position)) return std::nullopt;
-  return board::kRing[rules::ringIndexOf(player, position)].centre;
+  return board::kRing[board::ringIndexOf(player, position)].centre;
 }
 
 Point startSpot(int letter) {

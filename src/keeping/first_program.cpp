@@ -13,6 +13,7 @@ namespace pp {
 std::string offerKeptGame(Segment& segment) {
   SnapshotStore store(snapshotFolder());
   const FoundSnapshot found = store.load();
+  if (found.over) store.remove();
   if (!found.any()) return std::string(kPawnsProgram);
   if (found.unreadable())
     std::fprintf(stderr, "pawns: the kept game in %s cannot be read: %s\n", store.folder().c_str(),

@@ -27,7 +27,9 @@ SnapshotKeeper::~SnapshotKeeper() {
 }
 
 void SnapshotKeeper::programStarted(const Segment& segment, std::string_view program) {
-  if (!gameInProgress(segment.game, program)) return;
+  const Keeping keeping = keepingAt(segment.game, program);
+  if (keeping == Keeping::Forget) gameOver();
+  if (keeping != Keeping::Keep) return;
   {
     // The program waits meanwhile: a copy into memory already made, no more.
     std::lock_guard lock(mutex_);

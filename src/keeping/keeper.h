@@ -24,8 +24,8 @@ class SnapshotKeeper {
 
   // `program` starts on this segment and has done nothing yet.
   void programStarted(const Segment& segment, std::string_view program);
-  // The chain ended through the end screen: the game is over, its snapshot
-  // goes.
+  // The game is won, or the chain ended through the end screen: the game is
+  // over, its snapshot goes.
   void gameOver();
   // Waits until every snapshot handed in is on disk.
   void flush();

@@ -24,8 +24,8 @@ computer::Seat currentSeat() {
   return seatOf(record().currentPlayer);
 }
 
-void dropKeysOfAComputersTurn(computer::Seat previous) {
-  if (previous != computer::Seat::Person) dropQueuedKeys();
+void dropKeysOfTheLastTurn(computer::Seat previous, computer::Seat seat) {
+  if (seat == computer::Seat::Person || previous != computer::Seat::Person) dropQueuedKeys();
 }
 
 bool escapeAtComputerTurnBox() {

@@ -16,10 +16,11 @@ computer::Seat seatOf(int player);
 bool escapeAtComputerTurnBox();
 // The key that ends a wait, after the computer's pause.
 void pressKeyForComputer();
-// Once a person's prompt shows after a turn of `previous`, the keys pressed
-// during that turn, while its move was drawn too, are dropped when it was
-// the computer's.
-void dropKeysOfAComputersTurn(computer::Seat previous);
+// Once a turn box of `seat` shows after a turn of `previous`, the keys
+// pressed before it, while the last move was drawn too, are not its
+// player's: they are dropped, but for the ESC a person may press in their
+// own turn to end the game at a computer's turn box.
+void dropKeysOfTheLastTurn(computer::Seat previous, computer::Seat seat);
 // The computer's choice, typed into the piece prompt and ended with Enter.
 void typeComputerChoice(computer::Seat seat);
 

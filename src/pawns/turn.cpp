@@ -107,13 +107,13 @@ TurnOutcome playTurn() {
   nextPlayer();
   const int player_colour = playerColour(game.currentPlayer);
   const int text_colour = textColour(game.currentPlayer);
+  const computer::Seat seat = currentSeat();
   showTurnBox(player_colour, text_colour);
-  dropKeysOfAComputersTurn(previous);
+  dropKeysOfTheLastTurn(previous, seat);
   promptBeep();
   // Also ends a rotation that a damaged record left beyond the player count.
   if (game.turnIndex >= game.playerCount) game.turnIndex = 0;
 
-  const computer::Seat seat = currentSeat();
   waitForShake(seat);
   clearPanel();
   shakeNewDice();

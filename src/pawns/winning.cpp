@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "pawns/computer_turn.h"
 #include "pawns/main_menu.h"
 #include "pawns/turn.h"
 #include "runtime/record_codes.h"
@@ -57,7 +56,9 @@ void congratulate() {
   // nobody, so the menu follows without congratulations.
   if (player != 0) {
     showCongratulations(player);
-    dropKeysOfAComputersTurn(seatOf(player));
+    // Keys pressed while the winning move was drawn would skip the
+    // congratulations unseen.
+    dropQueuedKeys();
     if (record().soundOff == 0) playFanfare();
     waitKey();
   }

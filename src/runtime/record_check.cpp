@@ -3,10 +3,13 @@
 // pieces can stand.
 #include "runtime/record_check.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "runtime/program_names.h"
 #include "runtime/record_codes.h"
+#include "shared/board_geometry.h"
 
 namespace pp {
 namespace {
@@ -38,6 +41,59 @@ std::string pieceProblem(const GameRecord& r) {
     if (home != r.piecesHome[player - 1])
       return playerText(player) + " counts " + std::to_string(r.piecesHome[player - 1]) +
              " pieces home but has " + std::to_string(home);
+  }
+  return {};
+}
+
+struct RingPiece {
+  int player;
+  int letter;
+  int position;
+};
+
+std::string pieceText(const RingPiece& piece) {
+  return "piece " + std::string(1, letterOf(piece.letter)) + " of " + playerText(piece.player);
+}
+
+// A landing sends back one piece only, so pieces meet only on an entry
+// square, where its owner's piece back from a lap (45) stands beside one
+// just entered (5). A landing there takes the first piece found, players in
+// ascending order and 5 before 45, and leaves the other: so the owner's lap
+// piece may stand with any, while its entered piece, or two others, stand
+// together only when the landing that left them took a lower player first.
+bool mayMeet(const RingPiece& a, const RingPiece& b, int owner) {
+  if (owner == 0) return false;
+  if (a.player == owner && b.player == owner) return true;
+  if (a.player == owner || b.player == owner) {
+    const RingPiece& own = a.player == owner ? a : b;
+    const RingPiece& other = a.player == owner ? b : a;
+    return own.position == kEntryAfterLap || other.player > owner;
+  }
+  return std::max(a.player, b.player) > owner;
+}
+
+// The player whose entry square the ring index is; 0 when none.
+int ownerOfSquare(int ring_index) {
+  for (int player = 1; player <= 4; ++player)
+    if (board::cornerOf(player).entry_ring_index == ring_index) return player;
+  return 0;
+}
+
+std::string sharedSquareProblem(const GameRecord& r) {
+  std::vector<RingPiece> on_square[board::kRingSquares];
+  for (int player = 1; player <= r.playerCount; ++player) {
+    for (int letter = 0; letter < 4; ++letter) {
+      const int p = r.piecePosition[pieceIndex(player, letter)];
+      if (p >= kEntrySquare && p <= kEntryAfterLap)
+        on_square[board::ringIndexOf(player, p)].push_back({player, letter, p});
+    }
+  }
+  for (int square = 0; square < board::kRingSquares; ++square) {
+    const std::vector<RingPiece>& pieces = on_square[square];
+    if (pieces.size() < 2) continue;
+    if (pieces.size() > 2 || !mayMeet(pieces[0], pieces[1], ownerOfSquare(square)))
+      return pieceText(pieces[0]) + " and " + pieceText(pieces[1]) +
+             " stand on one square of the ring, where no move leaves them together";
   }
   return {};
 }
@@ -94,12 +150,24 @@ std::string programProblem(const GameRecord& r, std::string_view program) {
   return {};
 }
 
-// Every player has a name, and only the players of the game.
+// Typing never gives a control character: the line input takes none.
+bool holdsControlCharacter(const RecordText& text) {
+  const std::string_view chars(text.chars, text.length);
+  return std::any_of(chars.begin(), chars.end(), [](char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return code < 32 || code == 127;
+  });
+}
+
+// Every player has a name as typed, and only the players of the game.
 std::string nameProblem(const GameRecord& r) {
   for (int player = 1; player <= 4; ++player) {
     const std::size_t length = r.playerName[player - 1].length;
     if (length > kLongestPlayerName)
       return "the name of " + playerText(player) + " is longer than the game takes";
+    if (holdsControlCharacter(r.playerName[player - 1]))
+      return "the name of " + playerText(player) +
+             " holds a control character, which typing never gives";
     if (player <= r.playerCount && length == 0) return playerText(player) + " has no name";
     if (player > r.playerCount && length != 0)
       return playerText(player) + " has a name but does not play";
@@ -125,7 +193,8 @@ std::string recordProblem(const GameRecord& r, std::string_view program) {
     if ((home == 4) != (r.winnerCode == winnerCodeOf(player)))
       return "winnerCode " + std::to_string(r.winnerCode) + " does not match the pieces home";
   }
-  return pieceProblem(r);
+  if (std::string problem = pieceProblem(r); !problem.empty()) return problem;
+  return sharedSquareProblem(r);
 }
 
 }  // namespace pp

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "runtime/record_codes.h"
+
 namespace pp::board {
 
 struct Point {
@@ -93,6 +95,12 @@ inline constexpr std::array<Corner, 4> kCorners{{
 
 constexpr const Corner& cornerOf(int player) {
   return kCorners[player - 1];
+}
+
+// The ring index of `player`'s ring position 5 to 45: the same index is the
+// same square for every player.
+constexpr int ringIndexOf(int player, int position) {
+  return (position - kEntrySquare + cornerOf(player).entry_ring_index) % kRingSquares;
 }
 
 }  // namespace pp::board

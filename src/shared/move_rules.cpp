@@ -88,12 +88,8 @@ int movablePieces(const Board& board, int player, int dice, int (&letters)[kLett
   return count;
 }
 
-int ringIndexOf(int player, int position) {
-  return (position - kEntrySquare + board::cornerOf(player).entry_ring_index) % board::kRingSquares;
-}
-
 int positionFor(int mover, int other, int landing) {
-  const int shift = ringIndexOf(mover, landing) - board::cornerOf(other).entry_ring_index;
+  const int shift = board::ringIndexOf(mover, landing) - board::cornerOf(other).entry_ring_index;
   return kEntrySquare + (shift + board::kRingSquares) % board::kRingSquares;
 }
 

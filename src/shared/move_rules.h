@@ -43,10 +43,6 @@ bool moveAvailable(const Board& board, int player, int dice);
 // fails, else those not refused. Gives how many went into `letters`.
 int movablePieces(const Board& board, int player, int dice, int (&letters)[kLetters]);
 
-// The ring index of `player`'s ring position 5 to 45: the same index is the
-// same square for every player.
-int ringIndexOf(int player, int position);
-
 // The landing square `landing` (5 to 45) of `mover` in the numbering of
 // player `other`: 5 to 44.
 int positionFor(int mover, int other, int landing);

@@ -54,11 +54,13 @@ using namespace pp;
 extern "C" {
 
 // The snapshot to keep as `program` starts on the instance's segment, when
-// the chain is inside a game: its length (0: nothing to keep); the bytes
-// from pp_web_snapshot_bytes.
+// the chain is inside a game: its length (0: nothing to keep; at a win what
+// was kept goes); the bytes from pp_web_snapshot_bytes.
 EMSCRIPTEN_KEEPALIVE int pp_web_snapshot_to_keep(const char* program) {
   const Segment& segment = *instanceSegment();
-  if (!gameInProgress(segment.game, program)) return 0;
+  const Keeping keeping = keepingAt(segment.game, program);
+  if (keeping == Keeping::Forget) pp_js_forget_snapshot();
+  if (keeping != Keeping::Keep) return 0;
   takeSnapshotInto(g_snapshot, segment, program);
   g_encoded = encodeSnapshot(g_snapshot);
   return static_cast<int>(g_encoded.size());
@@ -84,9 +86,10 @@ EMSCRIPTEN_KEEPALIVE void pp_web_offer(const char* bytes, int length) {
     std::fprintf(stderr, "pawns: the kept game in the browser's storage cannot be read: %s\n",
                  found.problem.c_str());
   }
+  if (found.over) pp_js_forget_snapshot();
   Segment& segment = *instanceSegment();
   attachConsole(segment);
-  const KeptGameChoice choice = askAboutKeptGame(found);
+  const KeptGameChoice choice = found.any() ? askAboutKeptGame(found) : KeptGameChoice::NewGame;
   if (choice == KeptGameChoice::ThrowAway) pp_js_forget_snapshot();
   web::handOver(firstProgramAfter(choice, found, segment));
 }

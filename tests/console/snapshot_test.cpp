@@ -12,10 +12,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <set>
 #include <sstream>
 
 #include "keeping/store.h"
+#include "runtime/record_check.h"
 #include "runtime/record_codes.h"
+#include "shared/board_geometry.h"
+#include "shared/move_rules.h"
 #include "support/scratch_home.h"
 
 namespace pp {
@@ -226,6 +231,22 @@ TEST(SnapshotFormat, AGameTheProgramsCouldNotHaveLeftIsRefused) {
       {"pawns with no move handed back", [](Snapshot& s) { s.program = "PAWNS"; },
        "no move handed back"},
       {"no dice shaken", [](Snapshot& s) { s.record.diceValue = 0; }, "diceValue is 0"},
+      {"two players on one ring square, player 2's entry square",
+       [](Snapshot& s) {
+         s.record.piecePosition[pieceIndex(1, 0)] = 25;
+         s.record.piecePosition[pieceIndex(2, 3)] = kEntrySquare;
+       },
+       "piece A of player 1 and piece D of player 2 stand on one square of the ring"},
+      {"two players on a square nobody enters on",
+       [](Snapshot& s) { s.record.piecePosition[pieceIndex(2, 3)] = 32; },
+       "stand on one square of the ring"},
+      {"a name holding ESC", [](Snapshot& s) { s.record.playerName[0].assign("An\x1bna"); },
+       "the name of player 1 holds a control character"},
+      {"a name holding BEL", [](Snapshot& s) { s.record.playerName[1].assign("b\ao"); },
+       "the name of player 2 holds a control character"},
+      {"a name holding NUL",
+       [](Snapshot& s) { s.record.playerName[1].assign(std::string_view("b\0o", 3)); },
+       "the name of player 2 holds a control character"},
   };
   ASSERT_TRUE(decodeSnapshot(encodeSnapshot(firstMoveOfTwo())).snapshot)
       << decodeSnapshot(encodeSnapshot(firstMoveOfTwo())).problem;
@@ -269,24 +290,66 @@ TEST(SnapshotFormat, EveryTurnOfAGameReadsBack) {
       << decodeSnapshot(encodeSnapshot(won)).problem;
 }
 
-TEST(SnapshotFormat, OnlyAGameUnderWayIsKept) {
+// Random games by the move rules: every position a move leaves reads back,
+// the pieces of two players that a landing left together on an entry square
+// among them.
+TEST(SnapshotFormat, EveryPositionTheMoveRulesLeaveReadsBack) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> die(1, 6);
+  int meetings = 0;
+  for (int game = 0; game < 4000; ++game) {
+    Snapshot s = firstMoveOfTwo();
+    GameRecord& r = s.record;
+    s.program = "PAWNS";
+    r.returnFlag = kMoveReturned;
+    r.playerCount = static_cast<std::int16_t>(2 + game % 3);
+    for (int k = 0; k < r.playerCount; ++k) r.playerName[k].assign(std::string(1, 'a' + k));
+    rules::Board board;
+    for (int turn = 0; board.winner_code == 0; ++turn) {
+      const int player = turn % r.playerCount + 1;
+      const int dice = die(random) + die(random);
+      int letters[rules::kLetters];
+      const int movable = rules::movablePieces(board, player, dice, letters);
+      if (movable == 0) continue;
+      rules::makeMove(board, player, letters[random() % movable], dice);
+      for (int k = 0; k < 16; ++k) r.piecePosition[k] = board.position[k];
+      for (int k = 0; k < 4; ++k) r.piecesHome[k] = board.home[k];
+      r.winnerCode = board.winner_code;
+      r.currentPlayer = static_cast<std::int16_t>(player);
+      r.turnIndex = static_cast<std::int16_t>(player == r.playerCount ? 0 : player);
+      r.diceValue = static_cast<std::int16_t>(dice);
+      const std::string problem = recordProblem(r, s.program);
+      ASSERT_EQ(problem, "") << "game " << game << ", turn " << turn;
+      std::set<std::pair<int, int>> squares;  // ring index, player
+      for (int p = 1; p <= r.playerCount; ++p)
+        for (int letter = 0; letter < 4; ++letter)
+          if (rules::onRing(r.piecePosition[pieceIndex(p, letter)]))
+            squares.insert({board::ringIndexOf(p, r.piecePosition[pieceIndex(p, letter)]), p});
+      for (auto it = squares.begin(); it != squares.end() && std::next(it) != squares.end(); ++it)
+        if (std::next(it)->first == it->first) ++meetings;
+    }
+  }
+  EXPECT_GT(meetings, 0) << "no two players' pieces ever met";
+}
+
+TEST(SnapshotFormat, OnlyAGameUnderWayIsKeptAndAWonGameGoes) {
   struct Case {
     const char* program;
     std::int16_t return_flag;
     std::int16_t winner_code;
-    bool kept;
+    Keeping keeping;
   };
   const Case cases[] = {
-      {"PAWNS", 0, 0, false},   // a first start: title screens, menu, setup
-      {"PAWNS", -1, 0, true},   // back from a move
-      {"PAWNS", -1, 33, true},  // the congratulations
-      {"HOPPER2", 0, 0, true},
+      {"PAWNS", 0, 0, Keeping::Leave},     // a first start: title screens, menu, setup
+      {"PAWNS", -1, 0, Keeping::Keep},     // back from a move
+      {"PAWNS", -1, 33, Keeping::Forget},  // the congratulations
+      {"HOPPER2", 0, 0, Keeping::Keep},
   };
   for (const Case& c : cases) {
     GameRecord r{};
     r.returnFlag = c.return_flag;
     r.winnerCode = c.winner_code;
-    EXPECT_EQ(gameInProgress(r, c.program), c.kept) << c.program << " " << c.return_flag;
+    EXPECT_EQ(keepingAt(r, c.program), c.keeping) << c.program << " " << c.winner_code;
   }
 }
 

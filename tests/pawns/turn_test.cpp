@@ -114,6 +114,47 @@ TEST_F(TurnTest, EscapeEndsTheGameOnlyAtTheTurnBox) {
   EXPECT_EQ(tc.chain(), std::vector<std::string>{"PAWNS"});
 }
 
+// Keys typed while the dice roll and the move is drawn: the player's own
+// shake and choice count, what comes after the move is not the next player's.
+struct TypedAhead {
+  const char* name;
+  std::string_view during_the_move;
+};
+
+void PrintTo(const TypedAhead& typed, std::ostream* out) {
+  *out << typed.name;
+}
+
+class TypedAheadTest : public TurnTest, public ::testing::WithParamInterface<TypedAhead> {};
+
+TEST_P(TypedAheadTest, ReachOnlyTheTurnTheyWereTypedIn) {
+  startToMenu();
+  setUpGame({"Ann", "Bo"});
+  tc.holdAtEachStart(true);
+  tc.pressKeys(" B\r");
+  ASSERT_EQ(tc.runUntilIdle(), TestConsole::State::ProgramStarted);
+  ASSERT_EQ(tc.running(), "HOPPER1");
+  tc.pressKeys(GetParam().during_the_move);
+  tc.holdAtEachStart(false);
+  ASSERT_EQ(tc.runUntilIdle(), TestConsole::State::WaitingForKey);
+  const GameRecord& game = tc.record();
+  EXPECT_EQ(tc.chain(), (std::vector<std::string>{"PAWNS", "HOPPER1", "PAWNS"}));
+  EXPECT_EQ(game.piecePosition[pieceIndex(1, 1)], game.diceValue) << "Ann's B moved her throw";
+  EXPECT_EQ(game.currentPlayer, 2);
+  expectTurnBox(11, "BO", 10, 14);
+  // Bo's own key shakes his dice.
+  press(" ");
+  EXPECT_NE(tc.textAt(16, 3, 17), "  READY TO PLAY  ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TypedAheadTest,
+                         ::testing::Values(TypedAhead{"None", ""}, TypedAhead{"AShake", " "},
+                                           TypedAhead{"AShakeAndAChoice", " A\r"},
+                                           TypedAhead{"AShakeAndAPass", " P\r "}),
+                         [](const ::testing::TestParamInfo<TypedAhead>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(TurnTest, NoMoveMessageThenTheNextPlayer) {
   GameRecord& game = tc.record();
   for (int letter = 0; letter < 4; ++letter)

@@ -64,6 +64,13 @@ TEST_F(WinningTest, WinnerIsCongratulatedWithTheFanfareAndNoCaptureSound) {
   EXPECT_EQ(tc.record().winnerCode, 33);
 }
 
+// A key typed while the winning move was drawn would pass them by unseen.
+TEST_F(WinningTest, KeysTypedDuringTheWinningMoveLeaveTheCongratulationsShown) {
+  tc.pressKeys(" p");
+  startAfterWin(-1);
+  expectCongratulations();
+}
+
 // "P" after a win: the number of players once, then a fresh board, the names
 // and the turns, with no title screen; the sound setting holds.
 TEST_F(WinningTest, NewGameAfterAWinStartsOnAFreshBoard) {

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
+#include "keeping/first_program.h"
 #include "keeping/watch.h"
 #include "runtime/record_codes.h"
 #include "support/scratch_home.h"
@@ -100,9 +102,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         InterruptCase{"TurnBox", Prompt::TurnBox, 6, twoPlayers(0), 31},
         InterruptCase{"PieceChoice", Prompt::PieceChoice, 6, twoPlayers(0), 32},
-        InterruptCase{"RefusalInsideAMoveProgram", Prompt::Refusal, 0, twoPlayers(0.5), 33},
-        InterruptCase{"Congratulations", Prompt::Congratulations, 0, twoPlayers(0), 34}),
+        InterruptCase{"RefusalInsideAMoveProgram", Prompt::Refusal, 0, twoPlayers(0.5), 33}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A game closed at its congratulations is over: nothing of it is offered, so
+// its winning move cannot be played again. A won game that an earlier version
+// kept goes at the next start, unoffered.
+TEST(Snapshots, AGameClosedAtItsCongratulationsIsNotOffered) {
+  ScratchHome home;
+  TempFolder work;
+  const std::string state = snapshotFolder();
+  std::optional<Snapshot> won;
+  {
+    KeptConsole kept(state, 34);
+    ScriptedPlayer player(kept.console, twoPlayers(0), 34);
+    kept.console.start("PAWNS", work.str());
+    ASSERT_TRUE(player.playUntil(Prompt::Congratulations)) << player.failure();
+    won = kept.console.takeSnapshot();
+  }
+  SnapshotStore store(state);
+  EXPECT_FALSE(store.load().any()) << "the won game is kept";
+
+  std::string why;
+  ASSERT_TRUE(store.lock(&why)) << why;
+  ASSERT_TRUE(store.write(*won, &why)) << why;
+  TestConsole offer(35);
+  offer.attachHere();
+  EXPECT_EQ(offerKeptGame(offer.segment()), "PAWNS");
+  EXPECT_FALSE(std::filesystem::exists(store.path())) << "the won game stays on disk";
+}
 
 TEST(Snapshots, TitleMenuAndSetupKeepNoneTheFirstMoveDoesAndTheEndScreenRemovesIt) {
   ScratchHome home;

@@ -72,6 +72,9 @@ settled() {
   done
   fail "the picture does not settle (shot$shots.png)"
 }
+# Keys typed before a turn box shows are not its player's: wait for it
+# ("ESC TO QUIT" in the first player's colour).
+firstTurnBox() { expect "the first turn box" "pixelColour 41 176 FFFF55"; }
 waitFor() {  # file
   for _ in $(seq 100); do [ -e "$1" ] && return; sleep 0.2; done
   fail "no $1"
@@ -164,10 +167,13 @@ done
 [ $quiet -eq 1 ] || fail "the idle host woke $((after - before)) times in a second"
 echo "ok: the idle host sleeps"
 
-# A game against the computer, typed ahead: the keyboard queue keeps the keys.
-# The person's piece A leaves its start; then the computer plays its turn in
-# real time on its own, and one of its pieces leaves its start spot too.
-press p 2 Return a n n Return c p u Return space a Return
+# A game against the computer, typed ahead: the keyboard queue keeps the keys
+# of the setup, and those of a turn from its turn box on. The person's piece A leaves its start; then the
+# computer plays its turn in real time on its own, and one of its pieces
+# leaves its start spot too.
+press p 2 Return a n n Return c p u Return
+firstTurnBox
+press space a Return
 bodyAt() { pixelColour $(($1 + 6)) $(($2 - 1)); }  # the body of the piece at (x, y)
 computerMoved() {
   local y
@@ -216,7 +222,8 @@ expect "board again" "pixelColour 400 70 00AA00"
 press p; sleep 0.5
 typeLine 2; sleep 0.5
 typeLine Ann; sleep 0.5
-typeLine Bob; sleep 0.5
+typeLine Bob
+firstTurnBox
 press space; sleep 2
 typeLine a
 waitFor "$snapshot"
@@ -281,7 +288,8 @@ if mount -t tmpfs -o size=4k tmpfs "$full" 2>/dev/null; then
   press p; sleep 0.5
   typeLine 2; sleep 0.5
   typeLine Ann; sleep 0.5
-  typeLine Bob; sleep 0.5
+  typeLine Bob
+  firstTurnBox
   press space; sleep 2
   typeLine a
   expect "the notice that the game is not kept" "noticeEdge 0 10 AAAAAA" "noticeEdge 0 20 AAAAAA"
