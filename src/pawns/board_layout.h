@@ -62,6 +62,5 @@ inline constexpr std::array<Separator, 2> kSeparators{{{44, 52}, {89, 96}}};
 inline constexpr Rect kBoardFrame{190, 8, 639, 189};
 // Two pixels below player 4's home area, in the board's free interior.
 inline constexpr Point kInteriorFillStart{400, 70};
-inline constexpr Rect kDiceBox{369, 87, 463, 111};
 
 }  // namespace pp::board

@@ -118,7 +118,10 @@ std::string inputLine(int max_chars) {
     }
     const auto c = static_cast<unsigned char>(key[0]);
     if (key.size() != 1) continue;  // a key that is no character
-    if (c == '\r') break;
+    if (c == '\r') {
+      s.lines_entered.fetch_add(1);
+      break;
+    }
     if (c == '\b') {
       if (line.empty()) continue;
       line.pop_back();

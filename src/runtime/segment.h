@@ -109,6 +109,9 @@ struct Segment {
   // Video memory.
   Screen screen;
   std::atomic<std::uint8_t> cursor_shown;  // a line input is waiting
+  // Counts every typed line ended with Enter, so a console can tell a line
+  // asked again after a refused answer from one still being typed.
+  std::atomic<std::uint32_t> lines_entered;
   std::atomic<std::uint32_t> video_generation;
   std::uint8_t font8[256][8];    // graphics-mode glyphs, bit 7 leftmost
   std::uint8_t font16[256][16];  // text-mode glyphs

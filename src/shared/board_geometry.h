@@ -93,6 +93,9 @@ inline constexpr std::array<Corner, 4> kCorners{{
      {{{499, 35}, {524, 35}, {549, 35}, {574, 35}}}},
 }};
 
+// Where the two dice are shaken and shown.
+inline constexpr Rect kDiceBox{369, 87, 463, 111};
+
 constexpr const Corner& cornerOf(int player) {
   return kCorners[player - 1];
 }

@@ -15,7 +15,7 @@
 
 #include "keeping/keeper.h"
 #include "runtime/program.h"
-#include "testing/glyph_reader.h"
+#include "console/telling/screen_text.h"
 
 namespace pp {
 namespace {

@@ -103,6 +103,10 @@ HostAction hostActionFor(SDL_Keycode key, Uint16 modifiers) {
   return actionNamed(*name, (modifiers & KMOD_ALT) != 0, (modifiers & KMOD_SHIFT) != 0);
 }
 
+bool isTableKey(SDL_Keycode key, Uint16 modifiers) {
+  return key == SDLK_F7 && !(modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT | KMOD_GUI));
+}
+
 std::optional<KeyCode> keyForKeyDown(SDL_Keycode key, Uint16 modifiers) {
   if (!(modifiers & KMOD_NUM))
     if (const auto move = lookUp(kKeypadMoves, key)) key = *move;

@@ -1,5 +1,5 @@
-// Recognising 8 x 8 glyphs in the graphics picture to read text back.
-#include "testing/glyph_reader.h"
+// Reading the screen's text back from its cells or its picture.
+#include "console/telling/screen_text.h"
 
 #include <cstdint>
 #include <set>
@@ -53,4 +53,21 @@ TextCell readGraphicsCell(const Segment& segment, int row, int column) {
   return TextCell{0, 0, 0, 0};
 }
 
+namespace telling {
+
+std::uint8_t characterAt(const Segment& segment, int row, int column) {
+  if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return ' ';
+  const std::uint8_t character = segment.screen.mode == ScreenMode::Graphics
+                                     ? readGraphicsCell(segment, row, column).character
+                                     : segment.screen.cells[row - 1][column - 1].character;
+  return character < 0x20 ? ' ' : character;
+}
+
+std::string textAt(const Segment& segment, int row, int column, int length) {
+  std::string text;
+  for (int k = 0; k < length; ++k) text += static_cast<char>(characterAt(segment, row, column + k));
+  return text;
+}
+
+}  // namespace telling
 }  // namespace pp
