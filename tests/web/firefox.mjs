@@ -24,7 +24,9 @@ function asPlaywrightPage(page) {
     close: () => page.close(),
     on: (event, listener) => page.on(event, listener),
     evaluate: (fn, arg) => page.evaluate(fn, arg),
-    waitForFunction: (fn, arg, { timeout = 30000, polling = 'raf' } = {}) =>
+    // Polled on a timer: the animation frames of a tab in the background
+    // come rarely, if at all.
+    waitForFunction: (fn, arg, { timeout = 30000, polling = 50 } = {}) =>
       page.waitForFunction(fn, { timeout, polling }, arg),
     waitForSelector: (selector, { timeout = 30000 } = {}) => page.waitForSelector(selector, { timeout }),
     click: (selector) => page.click(selector),
@@ -39,6 +41,8 @@ export async function launchFirefox(executablePath, { profile = undefined, prefs
     browser: 'firefox',
     executablePath,
     headless: true,
+    // A first start on a busy machine can take a while.
+    timeout: 90000,
     userDataDir: profile,
     extraPrefsFirefox: prefs,
   });

@@ -99,8 +99,20 @@ function get(port, name, file, ca) {
   });
 }
 
-// Caddy serving each of `sites` ({ name, relayPort }) on one https port.
+// Caddy serving each of `sites` ({ name, relayPort }) on one https port; a
+// free port that another program took before Caddy bound it is one reason
+// to start again on another.
 async function startCaddy(sites) {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return await startCaddyOnce(sites);
+    } catch (error) {
+      if (attempt === 3 || !/address already in use/.test(error.message)) throw error;
+    }
+  }
+}
+
+async function startCaddyOnce(sites) {
   const port = await freePort();
   const data = path.join(scratch, 'caddy');
   const config = path.join(scratch, 'Caddyfile');
@@ -110,6 +122,7 @@ async function startCaddy(sites) {
     ...sites.map(({ name, relayPort }) => siteBlock(name, port, relayPort)),
   ].join('\n'));
   const log = path.join(scratch, 'caddy.log');
+  fs.rmSync(log, { force: true });
   const caddy = startProcess('caddy', ['run', '--config', config, '--adapter', 'caddyfile'], log,
     { HOME: scratch, XDG_DATA_HOME: data, XDG_CONFIG_HOME: data });
   const authority = path.join(data, 'pki/authorities/local/root.crt');
@@ -121,7 +134,10 @@ async function startCaddy(sites) {
       assert.deepEqual(JSON.parse(answers[0].body), { servers: ['/relay'] }, 'the installed relay.json');
       return { caddy, port, authority, url: (name) => `https://${name}:${port}/` };
     }
-    if (Date.now() > end) throw new Error(`caddy did not serve within ${READY_MS} ms:\n${fs.readFileSync(log, 'utf8')}`);
+    if (Date.now() > end) {
+      await stopProcess(caddy);
+      throw new Error(`caddy did not serve within ${READY_MS} ms:\n${fs.readFileSync(log, 'utf8')}`);
+    }
     await new Promise((done) => setTimeout(done, 100));
   }
 }
