@@ -20,6 +20,8 @@ enum class HostAction {
   ToggleMute,        // F8, the mute key
   VolumeDown,        // F9, the volume-down key
   VolumeUp,          // F10, the volume-up key
+  Help,              // F1: how to play, over the picture
+  ToggleVoice,       // F2: the screen's words spoken, or no longer
 };
 
 struct NamedKey {
@@ -35,9 +37,14 @@ struct NamedAction {
 };
 
 // What the programs read for the key `name`, when it is no typed character:
-// Enter, Escape, Backspace, Tab, and keys such as F1 or the arrows as the two
+// Enter, Escape, Backspace, Tab, and keys such as F3 or the arrows as the two
 // bytes 0 and the PC scan code.
 std::optional<KeyCode> keyNamed(std::string_view name);
+
+// A typed character that code page 437 lacks: no glyph shows it, so it
+// arrives as a key that is no character, which a typed name refuses with the
+// warning tones rather than losing it unsaid.
+KeyCode unshownCharacterKey();
 
 // What the key `name` does to the console itself: the combination's action
 // with Shift, else with Alt, else the key's own; None for a key of the
@@ -46,8 +53,10 @@ HostAction actionNamed(std::string_view name, bool alt, bool shift);
 
 // The tables for the page, as JSON: "keys" maps a name to [length, first
 // byte, second byte], "actions" a name to its action ("fullscreen",
-// "screenshot", "native-screenshot", "mute", "volume-down", "volume-up"),
-// "programs" lists the programs of the chain, the main program first.
+// "screenshot", "native-screenshot", "mute", "volume-down", "volume-up",
+// "help", "voice"),
+// "programs" lists the programs of the chain, the main program first,
+// "unshown" is unshownCharacterKey.
 std::string consoleTablesJson();
 
 }  // namespace pp

@@ -126,8 +126,7 @@ std::vector<KeyCode> keysForText(std::string_view utf8) {
     const std::optional<char32_t> code_point = decodeUtf8(utf8);
     if (!code_point) continue;
     const int code = unicodeToCp437(*code_point);
-    // Code 0 would read as the first byte of a key that is no character.
-    if (code > 0) keys.push_back(character(static_cast<std::uint8_t>(code)));
+    keys.push_back(code > 0 ? character(static_cast<std::uint8_t>(code)) : unshownCharacterKey());
   }
   return keys;
 }

@@ -23,7 +23,7 @@ TEST(HostKeys, KeyPressesThatAreNoTypedCharacter) {
       {SDLK_KP_ENTER, KMOD_NUM, "\r"},
       {SDLK_ESCAPE, 0, "\x1b"},
       {SDLK_BACKSPACE, 0, "\b"},
-      {SDLK_F1, 0, std::string("\0\x3b", 2)},
+      {SDLK_F3, 0, std::string("\0\x3d", 2)},
       {SDLK_UP, 0, std::string("\0\x48", 2)},
       {SDLK_DOWN, 0, std::string("\0\x50", 2)},
       {SDLK_LEFT, KMOD_SHIFT, std::string("\0\x4b", 2)},
@@ -56,8 +56,15 @@ TEST(HostKeys, TypedTextBecomesCodePage437) {
       {"\xc3\xb1"
        "A",
        "\xa4"
-       "A"},                 // n tilde, then A
-      {"\xe2\x82\xac", ""},  // the euro sign has no code
+       "A"},  // n tilde, then A
+      // The euro sign and Hebrew letters have no code: each is a key that is
+      // no character, so a name refuses it aloud.
+      {"\xe2\x82\xac", std::string("\0\0", 2)},
+      {"ab\xd7\xa9\xd7\x9c"
+       "1",
+       std::string("ab\0\0\0\0"
+                   "1",
+                   7)},
       {"\xff"
        "b",
        "b"},         // a broken byte is skipped
@@ -85,7 +92,9 @@ TEST(HostKeys, KeysTheConsoleKeeps) {
       {SDLK_F9, 0, HostAction::VolumeDown},
       {SDLK_F10, 0, HostAction::VolumeUp},
       {SDLK_RETURN, 0, HostAction::None},
-      {SDLK_F1, 0, HostAction::None},
+      {SDLK_F1, 0, HostAction::Help},
+      {SDLK_F2, 0, HostAction::ToggleVoice},
+      {SDLK_F3, 0, HostAction::None},
       {SDLK_a, KMOD_LALT, HostAction::None},
   };
   for (const auto& [key, modifiers, expected] : cases)

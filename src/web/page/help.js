@@ -1,6 +1,7 @@
 // The page's "how to play": the goal and the keys of each screen, in a
 // dialogue over the game. While it is open no key reaches the game;
-// closing it gives the focus back to where it was.
+// closing it, by its button, a key or the browser, gives the focus back to
+// where it was before the next event, so a focus moved later stays.
 import { SCREENS } from './screens.js';
 
 const GOAL = [
@@ -51,7 +52,12 @@ export class Help {
       definitions(PAGE_KEYS),
       element('p', 'On a touch screen the keys of the screen showing are buttons beside or under the picture.'),
       close);
-    dialog.addEventListener('close', () => this.closed());
+    // Escape and the browser close it too. The dialog's `close` event comes
+    // a task later, after the user may have moved on: the `open` attribute
+    // going is seen at once.
+    new MutationObserver(() => {
+      if (!this.isOpen()) this.closed();
+    }).observe(dialog, { attributes: true, attributeFilter: ['open'] });
   }
 
   isOpen() {
@@ -65,19 +71,22 @@ export class Help {
 
   open() {
     if (this.isOpen()) return;
-    this.returnTo = document.activeElement;
+    this.returnTo = document.activeElement || document.body;
     this.dialog.showModal();
     document.getElementById('help-close').focus();
   }
 
   close() {
-    if (this.isOpen()) this.dialog.close();
+    if (!this.isOpen()) return;
+    this.dialog.close();
+    this.closed();
   }
 
   closed() {
     const back = this.returnTo;
+    if (back === null) return;
     this.returnTo = null;
-    if (back && back.isConnected && back !== document.body) back.focus();
+    if (back.isConnected && back !== document.body) back.focus();
     else document.getElementById('picture').focus();
   }
 }
