@@ -2,8 +2,10 @@
 // one: each file with its type, precompressed (brotli, else gzip) when the
 // browser takes it and the build made the copy, never cached without asking
 // again (an unchanged file is answered 304 by its tag), so a new version of
-// the site is seen. It counts what it sends. Given relay addresses, it
-// answers the site's relay.json with them, as a host's own file would.
+// the site is seen. It counts what it sends: the bodies, and every byte
+// its connections carry either way (the HTTP headers too). Given relay
+// addresses, it answers the site's relay.json with them, as a host's own
+// file would.
 //   node scripts/web-server.mjs FOLDER PORT [RELAY...]   serves on 127.0.0.1:PORT
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -49,7 +51,10 @@ function relaySettings(relay) {
 
 export async function serveSite(root, { port = 0, host = '127.0.0.1', relay = null } = {}) {
   root = path.resolve(root);
-  const sent = { bytes: 0, requests: [] };
+  const sent = { bytes: 0, requests: [], wire: () => wireBytes() };
+  const open = new Set();
+  let closedBytes = 0;
+  const wireBytes = () => [...open].reduce((sum, socket) => sum + socket.bytesWritten + socket.bytesRead, closedBytes);
   const server = http.createServer((request, response) => {
     if (relay && new URL(request.url, 'http://localhost').pathname === '/relay.json') {
       response.writeHead(200, { 'content-type': 'application/json', 'cache-control': 'no-cache' });
@@ -86,6 +91,13 @@ export async function serveSite(root, { port = 0, host = '127.0.0.1', relay = nu
     sent.bytes += body.length;
     sent.requests.push({ name: found.name, bytes: body.length, encoding });
     response.end(body);
+  });
+  server.on('connection', (socket) => {
+    open.add(socket);
+    socket.on('close', () => {
+      open.delete(socket);
+      closedBytes += socket.bytesWritten + socket.bytesRead;
+    });
   });
   await new Promise((ready) => server.listen(port, host, ready));
   return {
