@@ -14,7 +14,8 @@ constexpr std::array<WindowKey, 7> kWindowKeys{{
     {"F12", "screenshot at 4:3; Shift+F12: the native picture",
      "; each a PNG in the pictures folder (xdg-user-dir PICTURES, else ~/Pictures, else the"
      " current folder)"},
-    {"F7", "host an online table; then show or hide its link", ""},
+    {"F7", "host an online table; then show or hide its link or seats",
+     " (a guest's seats: 1 to 4 takes one, 0 gives it up)"},
     {"F8", "speaker muted or not", ""},
     {"F9, F10", "volume down, up", ""},
 }};
