@@ -12,6 +12,7 @@
 //   relay.stopNode(i)      stops node i (0-based) and waits for its end
 //   relay.startNode(i)     starts it again on the same ports
 //   relay.pid(i)           its process id, for reading its CPU in /proc
+//   relay.allowOrigins(o)  the pages' origins the nodes take from now on (they restart)
 //   relay.stop()           stops every node and removes the scratch folder
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -134,12 +135,7 @@ async function startNodes(source, { configs, files }, env, origins) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'pp-relay-'));
   const nodes = configs.length;
   await copyWithFreePorts(source, [...configs, ...files], scratch);
-  if (origins) {
-    for (const file of configs) {
-      const at = path.join(scratch, file);
-      fs.writeFileSync(at, fs.readFileSync(at, 'utf8').replace(/^(\s*allowed_origins:).*$/m, `$1 ${JSON.stringify(origins)}`));
-    }
-  }
+  if (origins) setOrigins(scratch, configs, origins);
   const texts = configs.map((file) => fs.readFileSync(path.join(scratch, file), 'utf8'));
   const clientPorts = texts.map((text) => listenPort(text.replace(/websocket \{[^}]*\}|cluster \{[^}]*\}/g, '')));
   const urls = texts.map((text) => `ws://127.0.0.1:${listenPort(text, 'websocket')}`);
@@ -193,6 +189,20 @@ async function startNodes(source, { configs, files }, env, origins) {
       spawnNode(i);
       await waitUntilConnected(livePorts(), ended);
     },
+    async allowOrigins(origins) {
+      setOrigins(scratch, configs, origins);
+      for (let i = 0; i < nodes; ++i) await stopNode(i);
+      for (let i = 0; i < nodes; ++i) spawnNode(i);
+      await waitUntilConnected(clientPorts, ended);
+    },
     stop,
   };
+}
+
+// The pages' origins each node's websocket block takes.
+function setOrigins(scratch, configs, origins) {
+  for (const file of configs) {
+    const at = path.join(scratch, file);
+    fs.writeFileSync(at, fs.readFileSync(at, 'utf8').replace(/^(\s*allowed_origins:).*$/m, `$1 ${JSON.stringify(origins)}`));
+  }
 }
