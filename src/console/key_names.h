@@ -20,6 +20,7 @@ enum class HostAction {
   ToggleMute,        // F8, the mute key
   VolumeDown,        // F9, the volume-down key
   VolumeUp,          // F10, the volume-up key
+  SayBoard,          // F3: the board in words, for a screen reader
 };
 
 struct NamedKey {
@@ -46,7 +47,8 @@ HostAction actionNamed(std::string_view name, bool alt, bool shift);
 
 // The tables for the page, as JSON: "keys" maps a name to [length, first
 // byte, second byte], "actions" a name to its action ("fullscreen",
-// "screenshot", "native-screenshot", "mute", "volume-down", "volume-up"),
+// "screenshot", "native-screenshot", "mute", "volume-down", "volume-up",
+// "board"),
 // "programs" lists the programs of the chain, the main program first.
 std::string consoleTablesJson();
 

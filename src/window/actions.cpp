@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/render.h"
+#include "console/telling/board_words.h"
 #include "runtime/segment.h"
 #include "window/announcer.h"
 #include "window/audio.h"
@@ -60,6 +61,9 @@ void WindowActions::perform(HostAction action, std::uint64_t now_ms) {
       break;
     case HostAction::VolumeUp:
       changeVolume(kVolumeStep_percent, now_ms);
+      break;
+    case HostAction::SayBoard:
+      std::printf("pawns: %s\n", telling::boardWordsNow(segment_).c_str());
       break;
     case HostAction::None:
       break;
