@@ -13,11 +13,13 @@ using namespace rules;
 constexpr int kPositions = kLastHomeSlot + 1;
 
 // Tuned on seeds of their own: a chance to send a piece back is worth
-// nothing to plan for while two more players move first.
+// nothing to plan for while two more players move first; in a game of two
+// the other's reply is played out, captures and all, so its captures count
+// at their average.
 constexpr Weights kWeights[] = {
-    {1.0, 0.5, 0.03, 1.0, {0, 1.0, 0.7, 0.5, 0.4}},
-    {1.0, 0.0, 0.03, 1.0, {0, 1.0, 0.7, 0.5, 0.4}},
-    {1.0, 0.0, 0.03, 1.0, {0, 1.0, 0.7, 0.5, 0.4}},
+    {1.0, 0.5, 0.03, 1.0, false, {0, 1.0, 0.7, 0.5, 0.4}},
+    {1.0, 0.0, 0.03, 1.4, true, {0, 1.0, 0.7, 0.5, 0.4}},
+    {1.0, 0.0, 0.03, 1.4, true, {0, 1.0, 0.7, 0.5, 0.4}},
 };
 
 // A piece alone on its path: the moves it still needs, and the turns it
@@ -95,6 +97,51 @@ double chanceAhead(double own, double other, const Weights& weights) {
   return 0.5 * std::erfc((own - other) / (spread * std::sqrt(2.0)));
 }
 
+using Turns = std::array<double, kPlayerCount + 1>;
+
+// The turns each other player still needs, with what `player` may send back
+// of theirs.
+Turns othersTurns(const Board& board, int player, int player_count, const Weights& weights) {
+  Turns turns{};
+  for (int other = 1; other <= player_count; ++other) {
+    if (other != player)
+      turns[other] =
+          turnsToGo(board, other, weights) + weights.threat * danger(board, other, player, weights);
+  }
+  return turns;
+}
+
+// One player's race against every other.
+struct Race {
+  Turns others;
+  int player;
+  int player_count;
+  const Weights& weights;
+
+  double chanceAhead(double own) const {
+    double chance = 1;
+    for (int other = 1; other <= player_count; ++other) {
+      if (other != player) chance *= computer::chanceAhead(own, others[other], weights);
+    }
+    return chance;
+  }
+};
+
+// A piece sent back loses the race more often than its turns on average
+// say: the chance is weighed over each capture the others' next throws can
+// make.
+double chanceOverCaptures(const Board& board, const Race& race, double own) {
+  double untouched = 1, chance = 0;
+  for (int other = 1; other <= race.player_count; ++other) {
+    if (other == race.player) continue;
+    for (const Loss& loss : lossesTo(board, race.player, other, race.weights)) {
+      untouched -= loss.chance;
+      chance += loss.chance * race.chanceAhead(own + loss.turns);
+    }
+  }
+  return chance + std::max(untouched, 0.0) * race.chanceAhead(own);
+}
+
 }  // namespace
 
 const Weights& weightsFor(int player_count) {
@@ -109,8 +156,8 @@ double turnsToGo(const Board& board, int player, const Weights& weights) {
   return turns;
 }
 
-double danger(const Board& board, int victim, int mover, const Weights& weights) {
-  double turns = 0;
+Losses lossesTo(const Board& board, int victim, int mover, const Weights& weights) {
+  Losses losses{};
   for (int dice = kLowestDice; dice <= kHighestDice; ++dice) {
     int letters[kLetters];
     const int count = movablePieces(board, mover, dice, letters);
@@ -121,26 +168,30 @@ double danger(const Board& board, int victim, int mover, const Weights& weights)
       if (capture && capture->player == victim)
         worst = std::max(worst, worthOf(board, victim, capture->letter, weights));
     }
-    turns += kDiceChance[dice] * (count == 1 ? 1.0 : weights.capture_chance) * worst;
+    if (worst == 0) continue;
+    losses[dice] = {kDiceChance[dice] * (count == 1 ? 1.0 : weights.capture_chance), worst};
   }
+  return losses;
+}
+
+double danger(const Board& board, int victim, int mover, const Weights& weights) {
+  double turns = 0;
+  for (const Loss& loss : lossesTo(board, victim, mover, weights))
+    turns += loss.chance * loss.turns;
   return turns;
 }
 
 double evaluate(const Board& board, int player, int player_count, const Weights& weights) {
   if (board.winner_code != 0) return board.winner_code == winnerCodeOf(player) ? 1 : 0;
-  double own =
+  const Race race{othersTurns(board, player, player_count, weights), player, player_count, weights};
+  const double own =
       turnsToGo(board, player, weights) + waitingRisk(board, player, player_count - 1, weights);
+  if (weights.each_capture) return chanceOverCaptures(board, race, own);
+  double lost = 0;
   for (int other = 1; other <= player_count; ++other) {
-    if (other != player) own += danger(board, player, other, weights);
+    if (other != player) lost += danger(board, player, other, weights);
   }
-  double chance = 1;
-  for (int other = 1; other <= player_count; ++other) {
-    if (other == player) continue;
-    const double turns =
-        turnsToGo(board, other, weights) + weights.threat * danger(board, other, player, weights);
-    chance *= chanceAhead(own, turns, weights);
-  }
-  return chance;
+  return race.chanceAhead(own + lost);
 }
 
 double evaluate(const Board& board, int player, int player_count) {

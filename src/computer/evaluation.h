@@ -24,6 +24,9 @@ struct Weights {
   // The spread of a race's outcome, in turns, per square root of the turns
   // both sides still need.
   double spread;
+  // Whether the chance is weighed over each capture the others' next throws
+  // can make, or taken at the turns those captures cost on average.
+  bool each_capture;
   // A wait costs a whole turn only when no other piece can use the roll: by
   // the pieces not yet home.
   std::array<double, rules::kLetters + 1> wait;
@@ -36,8 +39,18 @@ const Weights& weightsFor(int player_count);
 // from where they stand; 0 once they are all home.
 double turnsToGo(const rules::Board& board, int player, const Weights& weights);
 
-// The turns `victim` expects to lose when `mover` throws next: for each
-// throw, the piece of `victim` worth most that `mover` could send back.
+// What `victim` stands to lose when `mover` throws next, by the throw: the
+// chance that `mover` sends back the piece of `victim` worth most that it
+// could, and the turns that piece is worth.
+struct Loss {
+  double chance;
+  double turns;
+};
+using Losses = std::array<Loss, rules::kHighestDice + 1>;
+Losses lossesTo(const rules::Board& board, int victim, int mover, const Weights& weights);
+
+// The turns `victim` expects to lose when `mover` throws next: the sum of
+// its losses by their chances.
 double danger(const rules::Board& board, int victim, int mover, const Weights& weights);
 
 // Larger is better for `player`: its chance, 0 to 1, to bring all its

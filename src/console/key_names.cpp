@@ -82,6 +82,10 @@ std::optional<KeyCode> keyNamed(std::string_view name) {
   return {};
 }
 
+KeyCode unshownCharacterKey() {
+  return extended(0);
+}
+
 HostAction actionNamed(std::string_view name, bool alt, bool shift) {
   const std::string key(name);
   if (shift)
@@ -108,7 +112,12 @@ std::string consoleTablesJson() {
   json += ",\"programs\":[";
   for (std::string_view program : kProgramNames) json += quoted(program) + ",";
   json.back() = ']';
-  return json + "}";
+  const KeyCode unshown = unshownCharacterKey();
+  char code[32];
+  std::snprintf(code, sizeof code, ",\"unshown\":[%d,%d,%d]}", unshown.length,
+                static_cast<unsigned char>(unshown.bytes[0]),
+                static_cast<unsigned char>(unshown.bytes[1]));
+  return json + code;
 }
 
 }  // namespace pp

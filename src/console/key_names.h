@@ -40,6 +40,11 @@ struct NamedAction {
 // bytes 0 and the PC scan code.
 std::optional<KeyCode> keyNamed(std::string_view name);
 
+// A typed character that code page 437 lacks: no glyph shows it, so it
+// arrives as a key that is no character, which a typed name refuses with the
+// warning tones rather than losing it unsaid.
+KeyCode unshownCharacterKey();
+
 // What the key `name` does to the console itself: the combination's action
 // with Shift, else with Alt, else the key's own; None for a key of the
 // programs.
@@ -48,8 +53,8 @@ HostAction actionNamed(std::string_view name, bool alt, bool shift);
 // The tables for the page, as JSON: "keys" maps a name to [length, first
 // byte, second byte], "actions" a name to its action ("fullscreen",
 // "screenshot", "native-screenshot", "mute", "volume-down", "volume-up",
-// "board"),
-// "programs" lists the programs of the chain, the main program first.
+// "board"), "programs" lists the programs of the chain, the main program
+// first, "unshown" is unshownCharacterKey.
 std::string consoleTablesJson();
 
 }  // namespace pp

@@ -7,9 +7,8 @@
 namespace pp {
 
 GameKeeping::GameKeeping(Segment& segment) : store_(snapshotFolder()) {
-  std::string why;
-  if (!store_.lock(&why)) {
-    std::fprintf(stderr, "pawns: this game keeps no snapshot: %s\n", why.c_str());
+  if (!store_.lock(&not_kept_)) {
+    std::fprintf(stderr, "pawns: this game keeps no snapshot: %s\n", not_kept_.c_str());
     return;
   }
   keeper_.emplace(store_);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "keeping/watch.h"
 
@@ -20,11 +21,14 @@ class GameKeeping {
   // nullptr when this game keeps nothing.
   SnapshotStore* store() { return keeper_ ? &store_ : nullptr; }
   SnapshotKeeper* keeper() { return keeper_ ? &*keeper_ : nullptr; }
+  // Why this game keeps nothing; empty when it keeps its game.
+  const std::string& notKept() const { return not_kept_; }
 
  private:
   SnapshotStore store_;
   std::optional<SnapshotKeeper> keeper_;
   std::optional<SnapshotWatch> watch_;
+  std::string not_kept_;
 };
 
 }  // namespace pp

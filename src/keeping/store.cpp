@@ -124,7 +124,14 @@ bool SnapshotStore::lock(std::string* why) {
   }
   const std::string lock_path = folder_ + "/" + kLockName;
   // A link planted here must not create or lock what it points to.
-  const int fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int fd = open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // On a disk or in a folder that has become read-only the lock is still
+  // taken, so the kept game is offered; each write then says why it fails.
+  if (fd < 0 && (errno == EROFS || errno == EACCES)) {
+    const int error = errno;
+    fd = open(lock_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) errno = error;
+  }
   if (fd < 0 && errno == ELOOP) {
     *why = lock_path + " is a link, not the game's lock file: remove it (rm " + lock_path + ")";
     return false;
@@ -206,7 +213,22 @@ std::string SnapshotStore::setAside() {
     if (result == SetAside::Kept) return name;
     if (result != SetAside::NameTaken) break;
   }
-  return {};
+  return setAsideUnderAFreshName();
+}
+
+// Every numbered name taken, or a file system that links nothing: a name
+// made for it alone, so that the next snapshot kept never replaces it.
+std::string SnapshotStore::setAsideUnderAFreshName() {
+  std::string made = folder_ + "/" + kFileName + ".damaged-XXXXXX";
+  const int fd = mkostemp(made.data(), O_CLOEXEC);
+  if (fd < 0) return {};
+  close(fd);
+  if (rename(path().c_str(), made.c_str()) != 0) {
+    unlink(made.c_str());
+    return {};
+  }
+  syncFolder(folder_);
+  return made.substr(folder_.size() + 1);
 }
 
 void SnapshotStore::remove() {

@@ -44,6 +44,7 @@ class SnapshotStore {
  private:
   // The first free damaged name it was moved to; empty when none.
   std::string setAside();
+  std::string setAsideUnderAFreshName();
 
   std::string folder_;
   int lock_fd_ = -1;

@@ -50,7 +50,8 @@ void askPlayerName(int player) {
     showNamePrompt();
     locate(kNameRow, kNameColumn);
     setColor(White, Black);
-    name.assign(inputLine(maxCharsFrom(kNameColumn)));
+    // A key that is no character, or one no glyph shows, is heard refused.
+    name.assign(inputLine(maxCharsFrom(kNameColumn), errorTone));
     if (name.length >= 1 && name.length <= kLongestPlayerName) return;
     errorTone();
   }

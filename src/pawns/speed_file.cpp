@@ -121,7 +121,7 @@ bool onlyBlanksFrom(const std::string& content, std::size_t position) {
   return true;
 }
 
-bool holdsBinary(const std::string& content) {
+bool holdsBinary(std::string_view content) {
   for (const unsigned char c : content) {
     if (c < 32 && !isBlank(static_cast<char>(c))) return true;
     if (c >= 127) return true;
@@ -166,8 +166,12 @@ long readWaitPasses(TextFile& file, std::string_view which) {
 }
 
 DiceSpeed parseSpeedFile(TextFile& file) {
-  if (file.content.empty() || onlyBlanksFrom(file.content, 0)) stopDamaged(file, "it is empty");
-  if (holdsBinary(file.content)) stopDamaged(file, "it holds binary data, not text");
+  // An editor saving UTF-8 may put its byte-order mark first: the text follows.
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  if (file.content.starts_with(kUtf8Mark)) file.position = kUtf8Mark.size();
+  if (onlyBlanksFrom(file.content, file.position)) stopDamaged(file, "it is empty");
+  if (holdsBinary(std::string_view(file.content).substr(file.position)))
+    stopDamaged(file, "it holds binary data, not text");
   const long first_wait_passes = readWaitPasses(file, "first");
   const long second_wait_passes = readWaitPasses(file, "second");
   if (!onlyBlanksFrom(file.content, file.position)) {

@@ -103,7 +103,7 @@ std::string waitKey() {
   }
 }
 
-std::string inputLine(int max_chars) {
+std::string inputLine(int max_chars, void (*refused)()) {
   Segment& s = seg();
   std::string line;
   s.cursor_shown.store(1);
@@ -117,7 +117,10 @@ std::string inputLine(int max_chars) {
       throw;
     }
     const auto c = static_cast<unsigned char>(key[0]);
-    if (key.size() != 1) continue;  // a key that is no character
+    if (key.size() != 1) {
+      if (refused != nullptr) refused();
+      continue;
+    }
     if (c == '\r') {
       s.lines_entered.fetch_add(1);
       break;

@@ -54,8 +54,9 @@ std::string pollKey();
 std::string waitKey();
 // Line input echoed at the cursor in the current colour. At most max_chars
 // characters are taken, so the echo never runs past the caller's last column;
-// Backspace deletes, Enter ends.
-std::string inputLine(int max_chars);
+// Backspace deletes, Enter ends. A key that is no character types nothing;
+// `refused`, when given, sounds for it.
+std::string inputLine(int max_chars, void (*refused)() = nullptr);
 // Waits up to `milliseconds` for one of `keys`, dropping any other key;
 // empty when the time runs out.
 std::string waitKeyAmong(std::string_view keys, int milliseconds);

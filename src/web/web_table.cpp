@@ -4,15 +4,11 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cstddef>
 #include <iterator>
 #include <string>
 
-#include "computer/seat.h"
-#include "runtime/cp437.h"
+#include "console/table_seats.h"
 #include "runtime/page_console.h"
-#include "runtime/record_codes.h"
-#include "shared/text.h"
 
 namespace pp {
 namespace {
@@ -22,30 +18,6 @@ std::string g_name;
 
 int offsetIn(const Segment& s, const void* field) {
   return static_cast<int>(static_cast<const char*>(field) - reinterpret_cast<const char*>(&s));
-}
-
-// The seats exist once the setup has named every player: a turn has begun,
-// or a game was won and its names stay until the next one.
-int seatCount(const Segment& s) {
-  const GameRecord& r = s.game;
-  if (r.playerCount < 2 || r.playerCount > 4) return 0;
-  if (r.currentPlayer < 1 && !isWonGame(r.winnerCode)) return 0;
-  for (int n = 0; n < r.playerCount; ++n)
-    if (r.playerName[n].length == 0 || r.playerName[n].length > RecordText::kCapacity) return 0;
-  return r.playerCount;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
 }
 
 }  // namespace
@@ -88,34 +60,21 @@ EMSCRIPTEN_KEEPALIVE int* pp_web_table_layout() {
   return g_layout;
 }
 
-// Whose keys the game takes now: 0 the host's (the offer of a kept game,
-// the title, the menu, the setup, the congratulations), else the seat whose
-// turn it is, in the main program or in its move program.
 EMSCRIPTEN_KEEPALIVE int pp_web_table_turn_seat() {
-  const Segment& s = *instanceSegment();
-  if (runningProgram(s).empty() || isWonGame(s.game.winnerCode)) return 0;
-  const int player = s.game.currentPlayer;
-  return seatCount(s) > 0 && player >= 1 && player <= s.game.playerCount ? player : 0;
+  return tableTurnSeat(*instanceSegment());
 }
 
 EMSCRIPTEN_KEEPALIVE int pp_web_table_seat_count() {
-  return seatCount(*instanceSegment());
+  return tableSeatCount(*instanceSegment());
 }
 
-// The seat's name as every display shows it, upper-cased, in UTF-8.
 EMSCRIPTEN_KEEPALIVE const char* pp_web_table_seat_name(int seat) {
-  const Segment& s = *instanceSegment();
-  g_name.clear();
-  if (seat < 1 || seat > seatCount(s)) return g_name.c_str();
-  for (char c : upperCased(s.game.playerName[seat - 1].view()))
-    appendUtf8(g_name, cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  g_name = tableSeatName(*instanceSegment(), seat);
   return g_name.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int pp_web_table_seat_is_computer(int seat) {
-  const Segment& s = *instanceSegment();
-  if (seat < 1 || seat > seatCount(s)) return 0;
-  return computer::seatOf(s.game.playerName[seat - 1].view()) != computer::Seat::Person;
+  return tableSeatIsComputer(*instanceSegment(), seat) ? 1 : 0;
 }
 
 // The program that runs, for a guest's touch keys.

@@ -1,6 +1,8 @@
 // Showing and taking away the window's notices.
 #include "window/announcer.h"
 
+#include <utility>
+
 #include "window/window.h"
 
 namespace pp {
@@ -13,7 +15,21 @@ void Announcer::announce(const std::string& text, std::uint64_t now_ms, std::uin
 
 void Announcer::expire(std::uint64_t now_ms) {
   if (!notice_.expire(now_ms)) return;
-  window_.setNotice({});
+  window_.setNotice(panel_);
+  changed_ = true;
+}
+
+void Announcer::withdraw() {
+  if (notice_.text().empty()) return;
+  notice_ = Notice{};
+  window_.setNotice(panel_);
+  changed_ = true;
+}
+
+void Announcer::setPanel(Frame panel) {
+  panel_ = std::move(panel);
+  if (!notice_.text().empty()) return;
+  window_.setNotice(panel_);
   changed_ = true;
 }
 

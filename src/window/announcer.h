@@ -1,5 +1,6 @@
 // The notices of the window's own keys on their way to the screen: one shown
-// at a time over the picture, taken away once it has run out.
+// at a time over the picture, taken away once it has run out. A panel (the
+// table's link) stays over the picture while no notice is shown.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,11 @@ class Announcer {
   // Replaces any notice shown now; shown for `shown_ms`.
   void announce(const std::string& text, std::uint64_t now_ms,
                 std::uint64_t shown_ms = kNoticeShown_ms);
+  // The panel shown while no notice is; an empty frame takes it away.
+  void setPanel(Frame panel);
+  bool hasPanel() const { return !panel_.pixels.empty(); }
+  // Takes away the notice shown now, if any.
+  void withdraw();
   // Takes away a notice that has run out.
   void expire(std::uint64_t now_ms);
   // True once after each change of the notice: the picture has to be shown
@@ -32,6 +38,7 @@ class Announcer {
   HostWindow& window_;
   const std::uint8_t (&font16_)[256][16];
   Notice notice_;
+  Frame panel_;
   bool changed_ = false;
 };
 

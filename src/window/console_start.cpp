@@ -9,6 +9,7 @@
 #include "window/loop.h"
 #include "window/options.h"
 #include "window/start_gate.h"
+#include "window/table/guest_console.h"
 
 // Under LeakSanitizer: the D-Bus library SDL loads leaves a buffer allocated
 // at exit, which is none of ours.
@@ -31,6 +32,7 @@ int startConsole(int argc, char** argv) {
     std::fprintf(stderr, "pawns: %s\n", fd >= 0 ? "cannot map the console memory" : error.c_str());
     return 1;
   }
+  if (!parsed.options.table.join_link.empty()) return runTableGuest(*segment, parsed.options);
   StartGate gate;
   const pid_t program = startChain(fd, *segment, gate);
   if (program < 0) {

@@ -103,6 +103,10 @@ HostAction hostActionFor(SDL_Keycode key, Uint16 modifiers) {
   return actionNamed(*name, (modifiers & KMOD_ALT) != 0, (modifiers & KMOD_SHIFT) != 0);
 }
 
+bool isTableKey(SDL_Keycode key, Uint16 modifiers) {
+  return key == SDLK_F7 && !(modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT | KMOD_GUI));
+}
+
 std::optional<KeyCode> keyForKeyDown(SDL_Keycode key, Uint16 modifiers) {
   if (!(modifiers & KMOD_NUM))
     if (const auto move = lookUp(kKeypadMoves, key)) key = *move;
@@ -122,8 +126,7 @@ std::vector<KeyCode> keysForText(std::string_view utf8) {
     const std::optional<char32_t> code_point = decodeUtf8(utf8);
     if (!code_point) continue;
     const int code = unicodeToCp437(*code_point);
-    // Code 0 would read as the first byte of a key that is no character.
-    if (code > 0) keys.push_back(character(static_cast<std::uint8_t>(code)));
+    keys.push_back(code > 0 ? character(static_cast<std::uint8_t>(code)) : unshownCharacterKey());
   }
   return keys;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,7 @@
 #include "window/program_watch.h"
 #include "window/shown_picture.h"
 #include "window/start_gate.h"
+#include "window/table/window_table.h"
 #include "window/window.h"
 
 namespace pp {
@@ -45,10 +47,12 @@ class ConsoleHost {
         audio_(segment, options.volume_percent, options.muted),
         watch_(segment, chain.program()),
         announcer_(window_, segment.font16),
-        actions_(segment, window_, audio_, announcer_) {}
+        actions_(segment, window_, audio_, announcer_),
+        table_options_(options.table) {}
 
   int run() {
     startKeeping();
+    if (table_options_.host) hostTable();
     for (;;) {
       SDL_Event event;
       if (waitForEvent(event, waitTimeout_ms(), driver_waits_)) {
@@ -60,6 +64,8 @@ class ConsoleHost {
         closeWindow();
       }
       audio_.service();
+      const std::uint64_t table_ms = SDL_GetTicks64();
+      if (table_) table_->service(announcer_, table_ms);
       if (finished_) return exit_status_;
       if (!showing_report_) noteChainEnd();
       if (finished_) return exit_status_;
@@ -76,7 +82,8 @@ class ConsoleHost {
       watch_.acknowledgeEvent();
       return;
     }
-    if (audio_.isOurs(event)) return;  // serviced once the events are taken
+    if (audio_.isOurs(event)) return;             // serviced once the events are taken
+    if (table_ && table_->isOurs(event)) return;  // serviced once the events are taken
     switch (event.type) {
       case SDL_QUIT:
         closeWindow();
@@ -103,6 +110,13 @@ class ConsoleHost {
   }
 
   void pressKey(const SDL_KeyboardEvent& key) {
+    if (isTableKey(key.keysym.sym, key.keysym.mod)) {
+      if (table_)
+        table_->tableKey(announcer_);
+      else
+        hostTable();
+      return;
+    }
     const HostAction action = hostActionFor(key.keysym.sym, key.keysym.mod);
     if (action != HostAction::None) {
       if (actions_.press(action, key.repeat != 0, SDL_GetTicks64())) shown_.redrawWhole();
@@ -122,6 +136,9 @@ class ConsoleHost {
     keeping_.emplace(segment_);
     chain_.keepWith(keeping_->keeper());
     gate_.open(keeping_->keeper() != nullptr);
+    // A player who started the game from the desktop sees no terminal.
+    if (!keeping_->notKept().empty())
+      announcer_.announce(notKeptNotice(keeping_->notKept()), SDL_GetTicks64(), kTroubleShown_ms);
   }
 
   void deliver(const KeyCode& code) {
@@ -130,7 +147,19 @@ class ConsoleHost {
       finished_ = true;
       return;
     }
+    if (table_ && table_->takesKey(code)) return;
     pushKey(segment_, code);  // a full buffer drops the key, as the PC's did
+  }
+
+  // This window becomes the host of a new table.
+  void hostTable() {
+    try {
+      table_ = pp::hostTable(segment_, tablePlaceOf(table_options_, table_options_.site),
+                             announcer_, segment_.font16);
+    } catch (const std::runtime_error& error) {
+      std::fprintf(stderr, "pawns: the table cannot start: %s\n", error.what());
+      announcer_.announce("The table cannot start", SDL_GetTicks64(), kTroubleShown_ms);
+    }
   }
 
   void noteChainEnd() {
@@ -170,6 +199,7 @@ class ConsoleHost {
     // A snapshot in writing may fail: its outcome is looked at soon.
     SnapshotKeeper* keeper = keeping_ ? keeping_->keeper() : nullptr;
     if (keeper != nullptr && keeper->busy()) timeout_ms = soonest(timeout_ms, kRunningPoll_ms);
+    if (table_) timeout_ms = soonest(timeout_ms, table_->serviceIn_ms());
     return soonest(timeout_ms, audio_.serviceIn_ms());
   }
 
@@ -184,6 +214,8 @@ class ConsoleHost {
   Announcer announcer_;
   WindowActions actions_;
   ShownPicture shown_;
+  const TableOptions table_options_;
+  std::unique_ptr<WindowTable> table_;
   const bool driver_waits_ = driverWaits();
   bool showing_report_ = false;
   bool finished_ = false;

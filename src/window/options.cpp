@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "pawns/speed_file_place.h"
+#include "table_native/relay_servers.h"
+#include "table_native/table_link.h"
 
 namespace pp {
 namespace {
@@ -26,6 +28,15 @@ constexpr const char* kHelp =
     "                     with black bars around (by default it fills the window)\n"
     "  --volume=N         speaker volume, 0 to 100 (default 25)\n"
     "  --mute             start with the speaker muted\n"
+    "  --host             host an online table: its link (for a browser or another\n"
+    "                     window) is shown with its QR code, printed and copied\n"
+    "  --join=LINK        join the online table of LINK, the link its host shows\n"
+    "                     (index.html#table=...), as a guest of that table\n"
+    "  --relay=URL,...    the relay's NATS port: nats://HOST:PORT, or tls://HOST:PORT\n"
+    "                     for one behind TLS (default: port 4216 of the link's site,\n"
+    "                     tls:// for an https site)\n"
+    "  --site=URL         the page guests open the host's link with\n"
+    "                     (default: http://127.0.0.1:8015/, as scripts/web serves it)\n"
     "  -h, --help         show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
@@ -34,6 +45,7 @@ constexpr const char* kHelp =
     "  F12                screenshot at 4:3 (640 x 480) as PNG in the pictures\n"
     "                     folder (xdg-user-dir PICTURES, else ~/Pictures, else the\n"
     "                     current folder); Shift+F12: the native picture\n"
+    "  F7                 host an online table; while hosting, show or hide its link\n"
     "  F8                 speaker muted or not\n"
     "  F9, F10            volume down, up\n"
     "\n"
@@ -95,6 +107,44 @@ constexpr FlagOption kFlagOptions[] = {
     {"--integer-scaling", &HostOptions::integer_scaling},
     {"--mute", &HostOptions::muted},
 };
+
+// "--name=VALUE" or "--name VALUE": the value, or nullopt when `argument` is
+// another option.
+std::optional<std::string_view> valueOf(std::string_view name, std::string_view argument, int argc,
+                                        const char* const* argv, int& k) {
+  if (argument == name) return k + 1 < argc ? std::string_view(argv[++k]) : std::string_view();
+  if (argument.starts_with(name) && argument.substr(name.size()).starts_with('='))
+    return argument.substr(name.size() + 1);
+  return std::nullopt;
+}
+
+// The table's options; false for another option. A refused value leaves
+// its reason in `why` (never the link itself: it holds the table's key).
+bool takeTableOption(std::string_view argument, int argc, const char* const* argv, int& k,
+                     TableOptions& table, std::string* why) {
+  if (argument == "--host") {
+    table.host = true;
+    return true;
+  }
+  if (const auto link = valueOf("--join", argument, argc, argv, k)) {
+    std::string reason;
+    if (!table_native::parseJoinLink(*link, &reason)) *why = "--join: " + reason;
+    table.join_link = std::string(*link);
+    return true;
+  }
+  if (const auto relay = valueOf("--relay", argument, argc, argv, k)) {
+    if (const auto servers = table_native::parseRelayServers(*relay, why))
+      table.relay_servers = *servers;
+    return true;
+  }
+  if (const auto site = valueOf("--site", argument, argc, argv, k)) {
+    if (!site->starts_with("http://") && !site->starts_with("https://"))
+      *why = "--site takes the page's http:// or https:// address";
+    table.site = std::string(*site);
+    return true;
+  }
+  return false;
+}
 
 bool fits(Size window, Size usable) {
   return window.width <= usable.width && window.height + kDecorationAllowance <= usable.height;
@@ -165,11 +215,18 @@ ParsedOptions parseHostOptions(int argc, const char* const* argv) {
       known = true;
     }
     if (!known) {
+      std::string why;
+      known = takeTableOption(argument, argc, argv, k, parsed.options.table, &why);
+      if (!why.empty()) return failed(why);
+    }
+    if (!known) {
       if (argument.starts_with('-'))
         return failed("unknown option '" + std::string(argument) + "'");
       return failed("unexpected argument '" + std::string(argument) + "'");
     }
   }
+  if (parsed.options.table.host && !parsed.options.table.join_link.empty())
+    return failed("--host and --join do not go together: a window hosts a table or joins one");
   return parsed;
 }
 

@@ -4,10 +4,19 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/letterbox.h"
 
 namespace pp {
+
+// An online table: this window hosts one, or joins one as a guest.
+struct TableOptions {
+  bool host = false;
+  std::string join_link;                   // empty: no table to join
+  std::vector<std::string> relay_servers;  // --relay; empty: beside the site
+  std::string site = "http://127.0.0.1:8015/";
+};
 
 struct HostOptions {
   int window_scale = 0;  // 0: 2 x 640 x 480 when the screen has room, else 1 x
@@ -15,6 +24,7 @@ struct HostOptions {
   bool integer_scaling = false;
   int volume_percent = 25;
   bool muted = false;
+  TableOptions table;
 };
 
 inline constexpr int kMaxWindowScale = 8;

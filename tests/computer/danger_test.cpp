@@ -47,7 +47,7 @@ Board withPieces(std::initializer_list<std::array<int, 3>> pieces) {
 }
 
 // Every capture taken, so the danger is the dice's chance times the worth.
-constexpr Weights kAlwaysCaptures{1.0, 0.0, 0.0, 1.0, {0, 1.0, 0.7, 0.5, 0.4}};
+constexpr Weights kAlwaysCaptures{1.0, 0.0, 0.0, 1.0, false, {0, 1.0, 0.7, 0.5, 0.4}};
 
 double dangerToA(std::initializer_list<std::array<int, 3>> pieces) {
   return danger(withPieces(pieces), 1, 2, kAlwaysCaptures);
@@ -113,6 +113,44 @@ TEST(StrongChoice, PassesRatherThanWalkIntoDanger) {
   EXPECT_EQ(choosePiece(turnOn(withPieces({{1, 0, 30}}), 4, 6), Seat::Computer, 0), 0);
   // The easy player never passes while it can move.
   EXPECT_EQ(choosePiece(turnOn(board, 4, 6), Seat::EasyComputer, 0.95), 0);
+}
+
+// Endgames of four where moving the last piece on the ring wins more often
+// than passing (by play-outs: 53 % against 39 %, and 39 % against 23 %),
+// each player's pieces in its own numbers.
+struct Endgame {
+  const char* what;
+  int player;
+  int dice;
+  int positions[4][4];
+  int move;
+};
+
+const Endgame kEndgames[] = {
+    {"player 2's B from 27 to 38",
+     2,
+     11,
+     {{50, 51, 44, 36}, {50, 27, 51, 52}, {20, 50, 51, 0}, {50, 51, 52, 21}},
+     1},
+    {"player 4's A from 30 to 37",
+     4,
+     7,
+     {{50, 51, 25, 52}, {50, 51, 0, 44}, {50, 51, 52, 33}, {30, 50, 51, 52}},
+     0},
+};
+
+TEST(StrongChoice, MovesTheLastPieceWhenWaitingLosesMore) {
+  for (const Endgame& game : kEndgames) {
+    Turn turn{{}, game.player, 4, game.dice};
+    for (int player = 1; player <= 4; ++player) {
+      for (int letter = 0; letter < 4; ++letter) {
+        const int position = game.positions[player - 1][letter];
+        turn.board.position[pieceIndex(player, letter)] = static_cast<std::int16_t>(position);
+        if (position >= kFirstHomeSlot) ++turn.board.home[player - 1];
+      }
+    }
+    EXPECT_EQ(choosePiece(turn, Seat::Computer, 0), game.move) << game.what;
+  }
 }
 
 TEST(StrongChoice, PrefersTheCaptureThatLeavesItsPiecesSafe) {

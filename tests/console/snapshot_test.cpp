@@ -441,6 +441,21 @@ TEST_F(StoreTest, ADamagedOneGoesToTheFirstFreeName) {
   EXPECT_TRUE(std::filesystem::exists(store.path())) << "a good one stays";
 }
 
+// With every numbered name taken it still goes aside, under a name of its
+// own, so the next snapshot kept never replaces it.
+TEST_F(StoreTest, ADamagedOneGoesAsideWhenEveryNumberedNameIsTaken) {
+  for (int n = 1; n <= kMaxKeptDamaged; ++n)
+    std::ofstream(folder + "/" + damagedSnapshotName(n)) << "older";
+  writeRaw("garbage");
+  const SnapshotStore::Found found = store.load();
+  ASSERT_TRUE(found.kept_as.starts_with("game.snapshot.damaged-")) << found.kept_as;
+  EXPECT_FALSE(std::filesystem::exists(store.path()));
+  std::ifstream kept(folder + "/" + found.kept_as);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "garbage");
+  std::ifstream last(folder + "/" + damagedSnapshotName(kMaxKeptDamaged));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(last), {}), "older");
+}
+
 TEST_F(StoreTest, WhatIsNoSnapshotFileIsRefusedWithoutReadingItAll) {
   writeRaw(std::string(3 << 20, 'x'));
   EXPECT_NE(store.load().problem.find("far larger"), std::string::npos);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "console/key_names.h"
 #include "pawns_run.h"
 #include "runtime/game_record.h"
 
@@ -151,6 +152,27 @@ TEST_F(SetupTest, NamesOfOneToNineCharactersAreTakenAsTyped) {
       {11, 3, 13, "Player 4 "},
   });
   EXPECT_EQ(tc.textAt(11, 12, 9), "         ");
+}
+
+// A character no glyph shows comes as a key that is no character: each is
+// refused aloud, and the name keeps what was shown ("ab" and two letters of
+// another script, then "1").
+TEST_F(SetupTest, KeysThatShowNoCharacterAreRefusedAloudInAName) {
+  startToMenu();
+  press("P");
+  typeLine("2");
+  tc.clearTones();
+  tc.pressKeys("ab");
+  tc.pressNonCharacterKey(static_cast<std::uint8_t>(unshownCharacterKey().bytes[1]));
+  tc.pressNonCharacterKey(static_cast<std::uint8_t>(unshownCharacterKey().bytes[1]));
+  tc.pressKeys("1");
+  ASSERT_EQ(tc.runUntilIdle(), TestConsole::State::WaitingForKey);
+  EXPECT_EQ(warningCount(tc.tones()), 2);
+  EXPECT_EQ(tc.textAt(20, 10, 4), "ab1 ");
+  tc.pressNonCharacterKey();  // F1
+  typeLine("");
+  EXPECT_EQ(warningCount(tc.tones()), 3);
+  EXPECT_EQ(tc.record().playerName[0].str(), "ab1");
 }
 
 }  // namespace

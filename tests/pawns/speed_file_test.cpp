@@ -42,6 +42,11 @@ TEST_F(SpeedFileTest, DamagedFileStopsWithAReportAndIsLeftAlone) {
        "first number 99999999999999999999 is outside 0 to 32767"},
       {"trailing text", "400,600 slow\r\n", "more in it than two numbers"},
       {"binary", std::string("\x01\x00\x7f\xfe", 4), "binary"},
+      {"only a byte-order mark", "\xEF\xBB\xBF\r\n", "empty"},
+      {"a byte-order mark in the middle",
+       "400,\xEF\xBB\xBF"
+       "600\r\n",
+       "binary"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -134,9 +139,16 @@ TEST_F(SpeedFileTest, ReaderAcceptsTheWrittenLineAndItsVariants) {
     DiceSpeed speed;
   };
   const Case cases[] = {
-      {"100,150\r\n", {100, 150}},     {"700,1050", {700, 1050}},
-      {" 300 , 450 \r\n", {300, 450}}, {"500\r\n750\r\n", {500, 750}},
-      {"0,32767\n", {0, 32767}},       {"\t200,\t300\r\n\r\n", {200, 300}},
+      {"100,150\r\n", {100, 150}},
+      {"700,1050", {700, 1050}},
+      {" 300 , 450 \r\n", {300, 450}},
+      {"500\r\n750\r\n", {500, 750}},
+      {"0,32767\n", {0, 32767}},
+      {"\t200,\t300\r\n\r\n", {200, 300}},
+      // As an editor saves UTF-8 with its byte-order mark.
+      {"\xEF\xBB\xBF"
+       "400,600\r\n",
+       {400, 600}},
   };
   tc.attachHere();
   const auto home = std::filesystem::current_path();

@@ -51,6 +51,14 @@ async function openPage(context, url = address()) {
   return { page, errors };
 }
 
+// Whatever the page queued for the next tasks has run by then.
+function frames(page, count) {
+  return page.evaluate((n) => new Promise((resolve) => {
+    const next = () => (n-- > 0 ? requestAnimationFrame(next) : resolve());
+    next();
+  }), count);
+}
+
 async function picture(page) {
   const actual = await page.evaluate(() => window.pawnsConsole.nativePicture());
   return Buffer.from(actual.rgba, 'base64');
@@ -320,13 +328,24 @@ test('the help opens by its button, "?" and F1, keeps keys from the game and giv
     await page.keyboard.press('ArrowUp');
     if (closing === 'close') await page.click('#help-close');
     else await page.keyboard.press(closing);
-    assert.equal(await open(), false, closing);
-    assert.equal(await focused(), back);
+    await page.waitForFunction(() => !document.getElementById('help').open);
+    assert.equal(await focused(), back, closing);
     await page.focus('#picture');
+    await frames(page, 2);
+    assert.equal(await focused(), 'picture', `${closing}: the focus stays where it was moved`);
     const state = await settled(page);
     assert.ok(state.waiting);
     assert.ok((await picture(page)).equals(title), 'the game saw no key');
   }
+
+  // A tap on Close and one on the picture at once: the later one holds.
+  await page.click('#help-button');
+  await page.evaluate(() => {
+    document.getElementById('help-close').click();
+    document.getElementById('picture').focus();
+  });
+  await frames(page, 2);
+  assert.equal(await focused(), 'picture');
 
   // Tab goes from the picture to the buttons and back; Enter or Space on a
   // button presses it, not a game key.

@@ -2,8 +2,12 @@
 // full disk, and the window's notice made of what it says.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "keeping/game_keeping.h"
 #include "keeping/keeper.h"
 #include "runtime/record_codes.h"
+#include "support/scratch_home.h"
 #include "support/small_disk.h"
 #include "support/temp_folder.h"
 #include "testing/test_console.h"
@@ -32,6 +36,31 @@ TEST(KeepingOnAFullDisk, TheWindowIsToldOnceNotAtEveryHandOver) {
   keeper.programStarted(console.segment(), "HOPPER1");
   keeper.flush();
   EXPECT_EQ(keeper.takeNewFailure(), "") << "the same failure is not said again";
+}
+
+// A state folder that has become read-only: the kept game is still found
+// for the offer, and the first snapshot that cannot be written is said.
+TEST(KeepingOnAFullDisk, AReadOnlyFolderOffersTheKeptGameAndSaysItIsNotKept) {
+  ScratchHome home;
+  SmallDisk disk(home.file(".local/state"));
+  if (!disk.mounted()) GTEST_SKIP() << "no file system of its own can be mounted here";
+  TestConsole console;
+  console.record().returnFlag = kMoveReturned;  // pawns back from a move
+  {
+    SnapshotStore store(snapshotFolder());
+    std::string why;
+    ASSERT_TRUE(store.lock(&why)) << why;
+    std::ofstream(store.path()) << "a kept game";
+  }
+  ASSERT_TRUE(disk.makeReadOnly());
+  GameKeeping keeping(console.segment());
+  EXPECT_EQ(keeping.notKept(), "");
+  ASSERT_NE(keeping.keeper(), nullptr);
+  EXPECT_TRUE(keeping.store()->load().unreadable()) << "the kept file is found";
+  keeping.keeper()->programStarted(console.segment(), "PAWNS");
+  keeping.keeper()->flush();
+  EXPECT_EQ(notKeptNotice(keeping.keeper()->takeNewFailure()),
+            "The game is not kept: read-only file system");
 }
 
 TEST(KeepingOnAFullDisk, TheNoticeGivesTheSystemsReason) {

@@ -56,8 +56,15 @@ TEST(HostKeys, TypedTextBecomesCodePage437) {
       {"\xc3\xb1"
        "A",
        "\xa4"
-       "A"},                 // n tilde, then A
-      {"\xe2\x82\xac", ""},  // the euro sign has no code
+       "A"},  // n tilde, then A
+      // The euro sign and Hebrew letters have no code: each is a key that is
+      // no character, so a name refuses it aloud.
+      {"\xe2\x82\xac", std::string("\0\0", 2)},
+      {"ab\xd7\xa9\xd7\x9c"
+       "1",
+       std::string("ab\0\0\0\0"
+                   "1",
+                   7)},
       {"\xff"
        "b",
        "b"},         // a broken byte is skipped

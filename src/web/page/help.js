@@ -1,7 +1,8 @@
 // The page's "how to play": the goal and the keys of each screen, as the
 // module tells them (src/console/telling), in a dialogue over the game.
-// While it is open no key reaches the game; closing it gives the focus back
-// to where it was.
+// While it is open no key reaches the game; closing it, by its button, a key
+// or the browser, gives the focus back to where it was before the next
+// event, so a focus moved later stays.
 
 const PAGE_KEYS = [
   ['F11 or Alt+Enter', 'full screen'], ['F8', 'sound on or off'], ['F9, F10', 'volume down, up'],
@@ -27,13 +28,18 @@ function definitions(pairs) {
 }
 
 export class Help {
-  // `dialog` is an empty <dialog>; its contents are made from `help`, the
+  // `dialog` is an empty <dialog>; its contents are made by `fill` from the
   // module's help, once the module is there.
   constructor(dialog) {
     this.dialog = dialog;
     this.returnTo = null;
     dialog.setAttribute('aria-labelledby', 'help-title');
-    dialog.addEventListener('close', () => this.closed());
+    // Escape and the browser close it too. The dialog's `close` event comes
+    // a task later, after the user may have moved on: the `open` attribute
+    // going is seen at once.
+    new MutationObserver(() => {
+      if (!this.isOpen()) this.closed();
+    }).observe(dialog, { attributes: true, attributeFilter: ['open'] });
   }
 
   fill(help) {
@@ -62,20 +68,23 @@ export class Help {
 
   open() {
     if (this.isOpen()) return;
-    this.returnTo = document.activeElement;
+    this.returnTo = document.activeElement || document.body;
     this.dialog.showModal();
     const close = document.getElementById('help-close');
     if (close) close.focus();
   }
 
   close() {
-    if (this.isOpen()) this.dialog.close();
+    if (!this.isOpen()) return;
+    this.dialog.close();
+    this.closed();
   }
 
   closed() {
     const back = this.returnTo;
+    if (back === null) return;
     this.returnTo = null;
-    if (back && back.isConnected && back !== document.body) back.focus();
+    if (back.isConnected && back !== document.body) back.focus();
     else document.getElementById('picture').focus();
   }
 }

@@ -39,7 +39,8 @@ export function pageOwnsKey(target) {
 }
 
 // The key the programs read, [length, first byte, second byte], or null;
-// `cp437(codePoint)` gives a character's code, 0 for none.
+// `cp437(codePoint)` gives a character's code, 0 for none: such a character
+// is the tables' key for a character no glyph shows.
 export function gameKey(event, tables, cp437) {
   if (browsersKey(event)) return null;
   if (event.key in tables.keys) return tables.keys[event.key];
@@ -50,5 +51,5 @@ export function gameKey(event, tables, cp437) {
     return null;
   }
   const code = cp437(event.key.codePointAt(0));
-  return code > 0 ? [1, code, 0] : null;
+  return code > 0 ? [1, code, 0] : tables.unshown;
 }

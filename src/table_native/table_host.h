@@ -1,0 +1,111 @@
+// A window at a table as its host: the chain of programs runs as always;
+// the table sends the screen's changes and tones to the guests, keeps who
+// holds which seat, and lets a key into the game only from the device
+// holding the seat whose turn it is. As the page's host does.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/segment.h"
+#include "table/frames.h"
+#include "table_native/channel.h"
+
+namespace pp::table_native {
+
+class TableHost {
+ public:
+  // `segment` is the game's; `channel` this window's line, whose device is
+  // the table's host.
+  TableHost(Segment& segment, Channel& channel, std::int64_t started_ms);
+
+  // A key typed at this window: false when it is the game's as without a
+  // table; true when the table took it (let in for the seat whose turn it
+  // is, or kept from the game in a guest's turn).
+  bool takesKey(const KeyCode& key, std::int64_t now_us);
+  void service(std::int64_t now_us);
+  std::int64_t nextService_us(std::int64_t now_us) const;
+  std::string takeFlash() { return std::exchange(flash_, {}); }
+
+  int guests() const { return static_cast<int>(devices_.size()); }
+  // What tests and the benchmark read.
+  std::uint32_t frameNumber() const { return maker_.number(); }
+
+ private:
+  struct Guest {
+    table::Session session{};
+    table::PublicKey key{};
+    int number = 0;
+    std::uint32_t key_number = 0;
+    std::int64_t last_seen_us = 0;
+    std::int64_t leaving_us = 0;
+  };
+  struct Pending {
+    int seat;
+    KeyCode key;
+    bool from_guest;
+  };
+  struct Outbox {
+    std::vector<table::Frame> frames;
+    std::size_t bytes = 0;
+    std::optional<table::Seats> seats;
+    std::map<int, std::uint32_t> acks;  // guest number -> its last key that arrived
+    bool empty() const { return frames.empty() && !seats && acks.empty(); }
+  };
+
+  void read(const Received& message, std::int64_t now_us);
+  void join(const Received& message, const table::Join& body, std::int64_t now_us);
+  void keyFrom(const table::Device& id, Guest& guest, const table::Key& body, std::int64_t now_us);
+  void takeAsked(const table::Device& id, Guest& guest, int seat);
+  void bye(const table::Device& id, Guest& guest, bool for_good, std::int64_t now_us);
+  void refuseKey(Guest& guest, table::NoticeCode code);
+  void toGuest(const Guest& guest, const table::Body& body);
+  void sendWhole(const Guest& guest, std::int64_t now_us);
+  void sayHello(std::int64_t now_us);
+
+  void letIn(int seat, const KeyCode& key, bool from_guest, std::int64_t now_us);
+  void deliver(std::int64_t now_us);
+  void lookAtScreen(std::int64_t now_us);
+  void hold(table::Frame frame);
+  void sendWhenDue(std::int64_t now_us);
+  void sendWithin(std::int64_t wait_us, std::int64_t now_us);
+  void sendHeld(std::int64_t now_us);
+  bool keyAnswerHeld(std::int64_t now_us) const;
+  bool guestsTurn() const;
+
+  table::Seats seats();
+  void showSeats(bool force, std::int64_t now_us);
+  int seatOf(const table::Device& device) const;
+  bool take(const table::Device& device, int seat);
+  void release(const table::Device& device);
+  void dropGone(std::int64_t now_us);
+
+  Segment& segment_;
+  Channel& channel_;
+  std::int64_t started_ms_;
+  table::FrameMaker maker_;
+  std::map<table::Device, Guest> devices_;
+  std::map<table::Device, std::pair<table::Session, std::uint32_t>> let_go_;
+  std::map<int, table::Device> holders_;
+  std::map<int, std::string> holder_names_;
+  int guests_ = 0;
+  std::deque<Pending> pending_;
+  std::uint64_t mark_ = 0;
+  bool looked_ = false;
+  std::int64_t frame_due_us_ = -1;
+  std::int64_t last_frame_us_ = -1'000'000'000;
+  Outbox outbox_;
+  std::int64_t send_at_us_ = -1;
+  std::int64_t last_sent_us_ = -1'000'000'000;
+  std::int64_t key_at_us_ = -1'000'000'000;
+  std::int64_t hello_asked_us_ = -1'000'000'000;
+  std::optional<table::Seats> seats_shown_;
+  std::string flash_;
+};
+
+}  // namespace pp::table_native

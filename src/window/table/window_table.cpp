@@ -1,0 +1,146 @@
+// The window's host and guest at a table.
+#include "window/table/window_table.h"
+
+#include <SDL_clipboard.h>
+
+#include <chrono>
+#include <cstdio>
+#include <utility>
+
+#include "table_native/relay_servers.h"
+#include "window/announcer.h"
+#include "window/table/table_panel.h"
+
+namespace pp {
+namespace {
+
+using table_native::Channel;
+using table_native::DeviceKey;
+
+constexpr std::size_t kLinkColumns = 76;
+// A word of the table stays while it holds; it is said again this often.
+constexpr std::uint64_t kStatusShown_ms = 60'000;
+
+int untilService_ms(std::int64_t next_us) {
+  if (next_us < 0) return -1;
+  const std::int64_t left_us = next_us - monotonicMicros();
+  return left_us <= 0 ? 0 : static_cast<int>((left_us + 999) / 1000);
+}
+
+std::int64_t wallClock_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+class HostedTable final : public WindowTable {
+ public:
+  HostedTable(Segment& segment, const TablePlace& place, DeviceKey key, table_native::Table table,
+              const std::uint8_t (&font16)[256][16])
+      : link_(table_native::joinLinkText(place.site, table)),
+        channel_(table, std::move(key), place.servers, [this] { wake_.wake(); }),
+        host_(segment, channel_, wallClock_ms()),
+        font16_(font16) {}
+
+  void start(Announcer& announcer) {
+    // The link is the table's key: it goes to this user only, never to a log.
+    std::printf(
+        "pawns: this window hosts an online table; its link (copied to the clipboard):\n%s\n",
+        link_.c_str());
+    std::fflush(stdout);
+    if (SDL_SetClipboardText(link_.c_str()) != 0)
+      std::fprintf(stderr, "pawns: the link could not be copied to the clipboard: %s\n",
+                   SDL_GetError());
+    showLink(announcer, true);
+  }
+
+  bool takesKey(const KeyCode& key) override { return host_.takesKey(key, monotonicMicros()); }
+
+  void service(Announcer& announcer, std::uint64_t now_ms) override {
+    host_.service(monotonicMicros());
+    const std::string flash = host_.takeFlash();
+    if (!flash.empty()) announcer.announce(flash, now_ms);
+  }
+
+  int serviceIn_ms() const override {
+    return untilService_ms(host_.nextService_us(monotonicMicros()));
+  }
+
+  void tableKey(Announcer& announcer) override { showLink(announcer, !announcer.hasPanel()); }
+
+ private:
+  void showLink(Announcer& announcer, bool shown) {
+    if (!shown) {
+      announcer.setPanel({});
+      return;
+    }
+    std::vector<std::string> lines{"Online table: open this link to join (F7 hides it)"};
+    for (std::string& line : wrappedLines(link_, kLinkColumns)) lines.push_back(std::move(line));
+    announcer.setPanel(linkPanelImage(lines, link_, font16_));
+  }
+
+  std::string link_;
+  Channel channel_;
+  table_native::TableHost host_;
+  const std::uint8_t (&font16_)[256][16];
+};
+
+class JoinedTable final : public WindowTable {
+ public:
+  JoinedTable(Segment& segment, const table_native::JoinLink& link,
+              const std::vector<std::string>& servers)
+      : channel_(link.table, DeviceKey::generate(), servers, [this] { wake_.wake(); }),
+        guest_(segment, channel_) {}
+
+  bool takesKey(const KeyCode& key) override {
+    guest_.keyTyped(key, monotonicMicros());
+    return true;
+  }
+
+  void service(Announcer& announcer, std::uint64_t now_ms) override {
+    guest_.service(monotonicMicros());
+    const std::string flash = guest_.takeFlash();
+    if (!flash.empty()) announcer.announce(flash, now_ms);
+    if (guest_.status() != status_) {
+      status_ = guest_.status();
+      if (status_.empty())
+        announcer.withdraw();
+      else
+        announcer.announce(status_, now_ms, kStatusShown_ms);
+    }
+  }
+
+  int serviceIn_ms() const override { return untilService_ms(guest_.nextService_us()); }
+
+ private:
+  Channel channel_;
+  table_native::TableGuest guest_;
+  std::string status_;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowTable> hostTable(Segment& segment, const TablePlace& place,
+                                       Announcer& announcer,
+                                       const std::uint8_t (&font16)[256][16]) {
+  DeviceKey key = DeviceKey::generate();
+  // The table's id names its host's key, so no one else can speak as host.
+  table_native::Table table{table_native::base64url(table_native::deviceOf(key.publicKey())),
+                            table_native::randomBytes(table_native::kTableKeyBytes)};
+  auto hosted =
+      std::make_unique<HostedTable>(segment, place, std::move(key), std::move(table), font16);
+  hosted->start(announcer);
+  return hosted;
+}
+
+std::unique_ptr<WindowTable> joinTable(Segment& segment, const table_native::JoinLink& link,
+                                       const std::vector<std::string>& servers) {
+  return std::make_unique<JoinedTable>(segment, link, servers);
+}
+
+TablePlace tablePlaceOf(const TableOptions& options, const std::string& site) {
+  if (!options.relay_servers.empty()) return {options.relay_servers, site};
+  return {table_native::relayServersOfSite(site), site};
+}
+
+}  // namespace pp
