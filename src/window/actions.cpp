@@ -6,7 +6,6 @@
 #include <string>
 
 #include "console/render.h"
-#include "console/telling/board_words.h"
 #include "runtime/segment.h"
 #include "window/announcer.h"
 #include "window/audio.h"
@@ -62,9 +61,10 @@ void WindowActions::perform(HostAction action, std::uint64_t now_ms) {
     case HostAction::VolumeUp:
       changeVolume(kVolumeStep_percent, now_ms);
       break;
+    // The window's guide takes these before they come here.
+    case HostAction::Help:
+    case HostAction::ToggleVoice:
     case HostAction::SayBoard:
-      std::printf("pawns: %s\n", telling::boardWordsNow(segment_).c_str());
-      break;
     case HostAction::None:
       break;
   }
