@@ -2,6 +2,7 @@
 #include "window/narrator.h"
 
 #include "console/telling/board_words.h"
+#include "runtime/cp437.h"
 #include "runtime/segment.h"
 
 namespace pp {
@@ -17,11 +18,11 @@ std::string Narrator::follow(const Segment& segment) {
   const Look now{segment.wait_changes.load(), segment.video_generation.load()};
   if (looked_ == now) return "";
   looked_ = now;
-  return voice_.say(teller_.tell(segment));
+  return voice_.say(cp437TextToUtf8(teller_.tell(segment)));
 }
 
 std::string Narrator::sayBoard(const Segment& segment) {
-  return voice_.say(telling::boardWordsNow(segment));
+  return voice_.say(cp437TextToUtf8(telling::boardWordsNow(segment)));
 }
 
 }  // namespace pp
