@@ -3,6 +3,7 @@
 
 #include "console/telling/board_words.h"
 #include "console/telling/which_screen.h"
+#include "runtime/cp437.h"
 #include "runtime/segment.h"
 
 namespace pp {
@@ -18,7 +19,7 @@ std::string Narrator::follow(const Segment& segment) {
   const Look now{segment.wait_changes.load(), segment.video_generation.load()};
   if (looked_ == now) return "";
   looked_ = now;
-  return voice_.say(teller_.tell(segment));
+  return voice_.say(cp437TextToUtf8(teller_.tell(segment)));
 }
 
 std::string Narrator::sayBoard(const Segment& segment) {
@@ -26,7 +27,7 @@ std::string Narrator::sayBoard(const Segment& segment) {
   const std::optional<telling::ScreenId> screen = telling::whichScreen(segment);
   if (screen == telling::ScreenId::Piece || screen == telling::ScreenId::PieceAgain)
     words += " " + telling::choiceWords(segment.game);
-  return voice_.say(words);
+  return voice_.say(cp437TextToUtf8(words));
 }
 
 }  // namespace pp

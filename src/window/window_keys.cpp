@@ -11,10 +11,10 @@ constexpr std::array<WindowKey, 7> kWindowKeys{{
     {"F1", "how to play, over the picture; F1 or Esc closes it", ""},
     {"F2", "voice on or off: the screen's words spoken", " through speech-dispatcher"},
     {"Alt+Enter, F11", "full screen on or off", ""},
-    {"F12", "screenshot at 4:3 (640 x 480); Shift+F12: the native picture",
-     ", as PNG in the pictures folder (xdg-user-dir PICTURES, else ~/Pictures, else the"
+    {"F12", "screenshot at 4:3; Shift+F12: the native picture",
+     "; each a PNG in the pictures folder (xdg-user-dir PICTURES, else ~/Pictures, else the"
      " current folder)"},
-    {"F7", "host an online table; while hosting, show or hide its link", ""},
+    {"F7", "host an online table; then show or hide its link", ""},
     {"F8", "speaker muted or not", ""},
     {"F9, F10", "volume down, up", ""},
 }};
