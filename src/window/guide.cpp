@@ -24,6 +24,10 @@ bool Guide::takesKey(HostAction action, SDL_Keycode key, bool repeat, std::uint6
     if (!repeat) setVoice(!narrator_.on(), now_ms);
     return true;
   }
+  if (action == HostAction::SayBoard) {
+    if (!repeat) tellTrouble(narrator_.sayBoard(segment_), now_ms);
+    return true;
+  }
   if (!help_open_) return false;
   if (key == SDLK_ESCAPE && !repeat) closeHelp();
   return action == HostAction::None;
