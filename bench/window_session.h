@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -184,11 +185,18 @@ class XServer {
 // dummy audio driver, in a scratch folder with a scratch home.
 class GameWindow {
  public:
-  // `game`: the `pawns` to start.
-  GameWindow(XServer& server, const std::string& game) : server_(server) {
+  // `game`: the `pawns` to start; `own_group`: in a process group of its
+  // own, as a terminal starts it, so that a signal can go to the whole game.
+  GameWindow(XServer& server, const std::string& game, bool own_group = false) : server_(server) {
     const std::string folder = folder_.str();
     pid_ = fork();
     if (pid_ == 0) {
+      if (own_group) {
+        // As a terminal's shell starts a job: the signals of a terminal do
+        // what they do by default, whatever the benchmark was started under.
+        setpgid(0, 0);
+        for (const int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) std::signal(signal, SIG_DFL);
+      }
       if (chdir(folder.c_str()) != 0) _exit(126);
       setenv("DISPLAY", server.name().c_str(), 1);
       setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -205,8 +213,10 @@ class GameWindow {
   ~GameWindow() {
     if (damage_ != 0) XDamageDestroy(display(), damage_);
     XSync(display(), False);
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    if (!ended_) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
   }
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;
@@ -216,6 +226,17 @@ class GameWindow {
   pid_t program() const {
     const std::vector<pid_t> children = childrenOf(pid_);
     return children.empty() ? -1 : children.front();
+  }
+
+  // Sends `signal` to the host, or to the game's whole process group (as
+  // Ctrl+C in a terminal does), and waits for the game to end: the ms it
+  // took.
+  double closeBy(int signal, bool whole_group) {
+    const Clock::time_point start = Clock::now();
+    kill(whole_group ? -pid_ : pid_, signal);
+    waitpid(pid_, nullptr, 0);
+    ended_ = true;
+    return millisSince(start);
   }
 
   void press(KeySym key) {
@@ -306,6 +327,7 @@ class GameWindow {
   XServer& server_;
   pp::TempFolder folder_;
   pid_t pid_ = -1;
+  bool ended_ = false;
   Window window_ = 0;
   Damage damage_ = 0;
   int damage_event_ = 0;
