@@ -20,6 +20,9 @@ enum class HostAction {
   ToggleMute,        // F8, the mute key
   VolumeDown,        // F9, the volume-down key
   VolumeUp,          // F10, the volume-up key
+  Help,              // F1: how to play, over the picture
+  ToggleVoice,       // F2: the screen's words spoken, or no longer
+  SayBoard,          // F3: the board in words, for a screen reader
 };
 
 struct NamedKey {
@@ -35,7 +38,7 @@ struct NamedAction {
 };
 
 // What the programs read for the key `name`, when it is no typed character:
-// Enter, Escape, Backspace, Tab, and keys such as F1 or the arrows as the two
+// Enter, Escape, Backspace, Tab, and keys such as F3 or the arrows as the two
 // bytes 0 and the PC scan code.
 std::optional<KeyCode> keyNamed(std::string_view name);
 
@@ -51,9 +54,9 @@ HostAction actionNamed(std::string_view name, bool alt, bool shift);
 
 // The tables for the page, as JSON: "keys" maps a name to [length, first
 // byte, second byte], "actions" a name to its action ("fullscreen",
-// "screenshot", "native-screenshot", "mute", "volume-down", "volume-up"),
-// "programs" lists the programs of the chain, the main program first,
-// "unshown" is unshownCharacterKey.
+// "screenshot", "native-screenshot", "mute", "volume-down", "volume-up",
+// "help", "voice", "board"), "programs" lists the programs of the chain,
+// the main program first, "unshown" is unshownCharacterKey.
 std::string consoleTablesJson();
 
 }  // namespace pp

@@ -51,6 +51,14 @@ async function openPage(context, url = address()) {
   return { page, errors };
 }
 
+// Whatever the page queued for the next tasks has run by then.
+function frames(page, count) {
+  return page.evaluate((n) => new Promise((resolve) => {
+    const next = () => (n-- > 0 ? requestAnimationFrame(next) : resolve());
+    next();
+  }), count);
+}
+
 async function picture(page) {
   const actual = await page.evaluate(() => window.pawnsConsole.nativePicture());
   return Buffer.from(actual.rgba, 'base64');
@@ -88,13 +96,6 @@ async function checkLayout(page, { width, height }, label) {
   }
 }
 
-const KEYS_OF = {
-  title: [' '], 'title-start': ['S', 'I'], page: [' '], menu: ['P', 'D', 'S', 'Escape'],
-  count: ['2', '3', '4'], name: ['Enter'], speed: ['A', 'B', 'C', 'D', 'E', 'F', 'G'],
-  turn: [' ', 'Escape'], piece: ['A', 'B', 'C', 'D', 'P', 'Enter'], 'piece-again': ['A', 'B', 'C', 'D', 'Enter'],
-  'no-move': [' '], refusal: [' '], won: [' '], end: [' '], sound: [' '],
-};
-
 async function shownKeys(page) {
   return page.locator('#touch-buttons button').evaluateAll((buttons) => buttons.map((b) => b.dataset.key));
 }
@@ -120,7 +121,7 @@ async function playByTouch(page, phone, label) {
     }
     if (!seen.has(screen.id)) {
       seen.add(screen.id);
-      assert.deepEqual(await shownKeys(page), KEYS_OF[screen.id], `${label}: the keys of ${screen.id}`);
+      assert.deepEqual(await shownKeys(page), screen.keys, `${label}: the keys of ${screen.id}`);
       await checkLayout(page, phone, `${label} ${screen.id}`);
     }
     switch (screen.id) {
@@ -176,7 +177,7 @@ for (const phone of PHONES) {
 
     const all = (await page.evaluate(() => window.saidAloud)).join('\n');
     for (const words of [/PAWNS-PARADE/, /ANN's turn\./, /CPU's turn\./, /ANN throws \d+\./, /CPU moves piece [A-D]/,
-      /ANN moves piece [A-D] \d+ squares\./, /piece [A-D] is home, 4 of 4\./, /(ANN|CPU) wins the game\./,
+      /ANN moves piece [A-D] \d+ squares to ring square \d+\./, /piece [A-D] is home, 4 of 4\./, /(ANN|CPU) wins the game\./,
       /CONGRATULATIONS/, /THE END/])
       assert.match(all, words);
     assert.equal(await page.locator('#announcer').getAttribute('aria-live'), 'polite');
@@ -291,6 +292,52 @@ function get(file, encodings) {
   });
 }
 
+// A new version on the site, marked in the page's scripts and the table's.
+function nextVersion(folder) {
+  fs.appendFileSync(path.join(folder, 'console.js'), "\nglobalThis.pawnsPageBuild = 'next';\n");
+  fs.appendFileSync(path.join(folder, 'table/table.js'), "\nglobalThis.pawnsTableBuild = 'next';\n");
+  execFileSync(process.execPath, [SEAL, folder, WORKER_TEMPLATE]);
+}
+
+test('a tab that a new version overtook plays online with the table of its own version', async () => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'pawns-site-'));
+  copySite(folder);
+  const own = await web.serve(folder);
+  const context = await web.browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const { page: old } = await openPage(context, address(own.url));
+  const [version] = await workerReady(old);
+  // The first visit fetched nothing of the table.
+  assert.ok(!own.sent.requests.some((r) => r.name.startsWith('/table/') || r.name === '/relay.js'));
+
+  // A second tab takes the new version; the old version's cache goes.
+  nextVersion(folder);
+  const { page: next } = await openPage(context, address(own.url));
+  await until(() => next.evaluate(async () => Boolean((await navigator.serviceWorker.getRegistration()).waiting))
+    .catch(() => false));
+  const newVersionRuns = () => next.evaluate(async (was) => {
+    const keys = await caches.keys();
+    return keys.length === 1 && keys[0] !== was && window.pawnsPageBuild === 'next';
+  }, version).catch(() => false);
+  for (let start = 1; ; start++) {
+    await next.reload();
+    try {
+      await until(newVersionRuns, 10000);
+      break;
+    } catch (error) {
+      if (start === 5) throw error;
+    }
+  }
+
+  await old.click('#play-online');
+  const builds = () => old.evaluate(() => ({ page: window.pawnsPageBuild, table: window.pawnsTableBuild }));
+  await until(async () => (await builds().catch(() => ({}))).table !== undefined);
+  const ran = await builds();
+  assert.equal(ran.table, ran.page, 'the table is of the version of the page that runs it');
+  await context.close();
+  await own.close();
+  fs.rmSync(folder, { recursive: true, force: true });
+});
+
 test('the server sends the precompressed files a browser takes', async () => {
   const wasm = fs.readFileSync(path.join(site, 'pawns.wasm'));
   for (const [accepts, encoding, decode] of [
@@ -327,13 +374,24 @@ test('the help opens by its button, "?" and F1, keeps keys from the game and giv
     await page.keyboard.press('ArrowUp');
     if (closing === 'close') await page.click('#help-close');
     else await page.keyboard.press(closing);
-    assert.equal(await open(), false, closing);
-    assert.equal(await focused(), back);
+    await page.waitForFunction(() => !document.getElementById('help').open);
+    assert.equal(await focused(), back, closing);
     await page.focus('#picture');
+    await frames(page, 2);
+    assert.equal(await focused(), 'picture', `${closing}: the focus stays where it was moved`);
     const state = await settled(page);
     assert.ok(state.waiting);
     assert.ok((await picture(page)).equals(title), 'the game saw no key');
   }
+
+  // A tap on Close and one on the picture at once: the later one holds.
+  await page.click('#help-button');
+  await page.evaluate(() => {
+    document.getElementById('help-close').click();
+    document.getElementById('picture').focus();
+  });
+  await frames(page, 2);
+  assert.equal(await focused(), 'picture');
 
   // Tab goes from the picture to the buttons and back; Enter or Space on a
   // button presses it, not a game key.
