@@ -350,7 +350,7 @@ class GameWindow {
 class WindowPixels {
  public:
   WindowPixels(Display* display, Window window, ScreenSize size)
-      : display_(display), window_(window) {
+      : display_(display), window_(window), size_(size) {
     const int screen = DefaultScreen(display);
     image_ = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
                              ZPixmap, nullptr, &info_, static_cast<unsigned>(size.width),
@@ -374,6 +374,7 @@ class WindowPixels {
   WindowPixels(const WindowPixels&) = delete;
   WindowPixels& operator=(const WindowPixels&) = delete;
 
+  ScreenSize size() const { return size_; }
   // The window's pixels now; empty when they cannot be read (it went).
   std::vector<char> read() {
     if (!XShmGetImage(display_, window_, image_, 0, 0, AllPlanes)) return {};
@@ -384,6 +385,7 @@ class WindowPixels {
  private:
   Display* display_;
   Window window_;
+  ScreenSize size_;
   XShmSegmentInfo info_{};
   XImage* image_ = nullptr;
 };
@@ -410,7 +412,8 @@ class StartWatch {
     start_ = Clock::now();
   }
   ~StartWatch() {
-    pixels_.reset();
+    pixels_ = nullptr;
+    made_.clear();
     for (const auto& [window, damage] : damages_) XDamageDestroy(display_, damage);
     XSelectInput(display_, DefaultRootWindow(display_), NoEventMask);
     XSync(display_, False);
@@ -467,15 +470,26 @@ class StartWatch {
       XEvent event;
       XNextEvent(display_, &event);
       const double at_ms = millisSince(start_);
-      if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(display_))
+      if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(display_)) {
         damages_[event.xcreatewindow.window] =
             XDamageCreate(display_, event.xcreatewindow.window, XDamageReportRawRectangles);
+        // Made with the window, so that none of the watch's own work falls
+        // between the window's appearance and its first picture.
+        made_.try_emplace(event.xcreatewindow.window, display_, event.xcreatewindow.window,
+                          ScreenSize{event.xcreatewindow.width, event.xcreatewindow.height});
+      }
       if (event.type == MapNotify && window_ == 0 && isGameWindow(event.xmap.window)) {
         window_ = event.xmap.window;
         XWindowAttributes attributes{};
         XGetWindowAttributes(display_, window_, &attributes);
         size_ = {attributes.width, attributes.height};
-        pixels_.emplace(display_, window_, size_);
+        auto made = made_.find(window_);
+        if (made == made_.end() || made->second.size().width != size_.width ||
+            made->second.size().height != size_.height) {
+          made_.erase(window_);
+          made = made_.try_emplace(window_, display_, window_, size_).first;
+        }
+        pixels_ = &made->second;
         pending_.push_back({Seen::Appeared, at_ms});
       }
       if (event.type == damage_event_ + XDamageNotify && window_ != 0 &&
@@ -503,7 +517,8 @@ class StartWatch {
   std::map<Window, Damage> damages_;
   Window window_ = 0;
   ScreenSize size_{0, 0};
-  std::optional<WindowPixels> pixels_;
+  std::map<Window, WindowPixels> made_;
+  WindowPixels* pixels_ = nullptr;
   std::vector<Seen> pending_;
   double last_drawn_ms_ = -1;
 };

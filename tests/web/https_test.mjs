@@ -94,7 +94,7 @@ function get(port, name, file, ca) {
       (response) => {
         const parts = [];
         response.on('data', (part) => parts.push(part));
-        response.on('end', () => done({ status: response.statusCode, body: Buffer.concat(parts).toString() }));
+        response.on('end', () => done({ status: response.statusCode, headers: response.headers, body: Buffer.concat(parts).toString() }));
       }).on('error', failed);
   });
 }
@@ -220,6 +220,9 @@ test('over https and wss through Caddy, a chromium host and guests in chromium a
     const served = await startCaddy([{ name: NAMES[0], relayPort }]);
     await launchBrowsers(served.authority);
     const site = served.url(NAMES[0]);
+    const ca = fs.readFileSync(served.authority);
+    for (const [file, type] of [['/pawns.wasm', 'application/wasm'], ['/manifest.webmanifest', 'application/manifest+json']])
+      assert.equal((await get(served.port, NAMES[0], file, ca)).headers['content-type'], type, file);
     const sockets = [];
     const table = devicesAt(watchedChromium(sockets), site);
     const host = await table.openHost();
