@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -187,10 +188,17 @@ class XServer {
 
 // The game `game` (a `pawns`) started as a player starts it on `server`,
 // silent through SDL's dummy audio driver, in `folder` as its home; returns
-// its process.
-inline pid_t startGame(const XServer& server, const std::string& game, const std::string& folder) {
+// its process; with `own_group`, in a process group of its own.
+inline pid_t startGame(const XServer& server, const std::string& game, const std::string& folder,
+                       bool own_group = false) {
   const pid_t pid = fork();
   if (pid == 0) {
+    if (own_group) {
+      // As a terminal's shell starts a job: the signals of a terminal do
+      // what they do by default, whatever the benchmark was started under.
+      setpgid(0, 0);
+      for (const int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) std::signal(signal, SIG_DFL);
+    }
     if (chdir(folder.c_str()) != 0) _exit(126);
     setenv("DISPLAY", server.name().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -208,16 +216,19 @@ inline pid_t startGame(const XServer& server, const std::string& game, const std
 // The game started by startGame() in a scratch folder, its window found.
 class GameWindow {
  public:
-  // `game`: the `pawns` to start.
-  GameWindow(XServer& server, const std::string& game) : server_(server) {
-    pid_ = startGame(server, game, folder_.str());
+  // `game`: the `pawns` to start; `own_group`: in a process group of its
+  // own, as a terminal starts it, so that a signal can go to the whole game.
+  GameWindow(XServer& server, const std::string& game, bool own_group = false) : server_(server) {
+    pid_ = startGame(server, game, folder_.str(), own_group);
     findWindow();
   }
   ~GameWindow() {
     if (damage_ != 0) XDamageDestroy(display(), damage_);
     XSync(display(), False);
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    if (!ended_) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
   }
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;
@@ -227,6 +238,17 @@ class GameWindow {
   pid_t program() const {
     const std::vector<pid_t> children = childrenOf(pid_);
     return children.empty() ? -1 : children.front();
+  }
+
+  // Sends `signal` to the host, or to the game's whole process group (as
+  // Ctrl+C in a terminal does), and waits for the game to end: the ms it
+  // took.
+  double closeBy(int signal, bool whole_group) {
+    const Clock::time_point start = Clock::now();
+    kill(whole_group ? -pid_ : pid_, signal);
+    waitpid(pid_, nullptr, 0);
+    ended_ = true;
+    return millisSince(start);
   }
 
   void press(KeySym key) {
@@ -317,6 +339,7 @@ class GameWindow {
   XServer& server_;
   pp::TempFolder folder_;
   pid_t pid_ = -1;
+  bool ended_ = false;
   Window window_ = 0;
   Damage damage_ = 0;
   int damage_event_ = 0;
