@@ -284,6 +284,16 @@ test('two machines\' relays as a cluster behind Caddy: a host on one and a guest
       turns: 6,
       atTurnBox: (state, n) => table.samePictures(host, [guest], `turn box ${n} (seat ${state.turn})`),
     });
+    // The host's machine's relay stops for a while and starts again: the
+    // host comes back through its own site, never at an address that the
+    // other node told it of.
+    await relay.stopNode(0);
+    await new Promise((done) => setTimeout(done, 2000));
+    await relay.startNode(0);
+    await table.playTurns(host, (seat) => [host, guest][seat - 1], {
+      turns: 2,
+      atTurnBox: (state, n) => table.samePictures(host, [guest], `turn box ${n} after the host's relay came back`),
+    });
     onlyRelayOf(hostSockets, first);
     onlyRelayOf(guestSockets, second);
     assert.deepEqual([...host.errors, ...guest.errors], []);
