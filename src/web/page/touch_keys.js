@@ -26,8 +26,9 @@ export function watchForTouch(turnOn) {
 export class TouchKeys {
   // `press(key)` gives the game a key by its name (' ', 'Enter', 'A', ...);
   // `give(text)` gives it typed text, `erase(n)` n Backspaces; `refocus()`
-  // hands the focus back to the picture.
-  constructor(panel, buttons, nameField, { press, give, erase, refocus }) {
+  // hands the focus back to the picture; `longestName()` is the most
+  // letters a name may have.
+  constructor(panel, buttons, nameField, { press, give, erase, refocus, longestName }) {
     this.panel = panel;
     this.buttons = buttons;
     this.nameField = nameField;
@@ -35,6 +36,7 @@ export class TouchKeys {
     this.give = give;
     this.erase = erase;
     this.refocus = refocus;
+    this.longestName = longestName;
     this.on = false;
     this.shown = '';
     this.typed = '';  // what the game's line holds from the name field
@@ -65,8 +67,15 @@ export class TouchKeys {
 
   // The program is busy: a tap now would be typed ahead into the next screen.
   busy() {
-    this.buttons.querySelectorAll('button').forEach((b) => { b.disabled = true; });
+    this.hold();
     this.panel.setAttribute('aria-busy', 'true');
+  }
+
+  // A tap's key is the screen's answer: a second tap before the program
+  // took it would be typed ahead into the next screen. The keys come back
+  // with the screen that follows, or the same one waiting again.
+  hold() {
+    this.buttons.querySelectorAll('button').forEach((b) => { b.disabled = true; });
   }
 
   button(key) {
@@ -82,6 +91,7 @@ export class TouchKeys {
       button.setAttribute('aria-label', key.name + ' (' + key.label + ')');
     }
     button.addEventListener('click', () => {
+      this.hold();
       if (this.nameField.hidden === false && key.key === 'Enter') {
         this.enterName();
         return;
@@ -97,6 +107,7 @@ export class TouchKeys {
     const field = this.nameField;
     if (field.hidden === !wanted) return;
     field.hidden = !wanted;
+    field.maxLength = this.longestName();
     field.value = '';
     this.typed = '';
     if (wanted) field.focus();
