@@ -1,7 +1,8 @@
 // Figures of the web page against the native window, in one run:
-// - the bytes of a first visit as scripts/web sends them (the build's
-//   brotli copies), up to the title picture and the service worker keeping
-//   every file of the site;
+// - a first visit as scripts/web serves it (the build's brotli copies), up
+//   to the title picture and the service worker keeping the page's files:
+//   the bytes on the wire (every byte of its connections, either way, the
+//   HTTP headers counted), the bodies alone, and the requests;
 // - the time from navigation to the title picture waiting for a key, and
 //   the same with the network cut after one visit (from the worker's cache);
 // - the CPU used by the tab (chromium's renderer processes) while the title
@@ -84,13 +85,16 @@ async function webFigures(browser, server) {
     const context = await browser.newContext();
     const page = await context.newPage();
     const sentBefore = server.sent.bytes;
+    const wireBefore = server.sent.wire();
     const requestsBefore = server.sent.requests.length;
     await page.goto(server.url);
     const title_ms = await titleShown(page);
     await workerKeepsSite(page);
     const requests = server.sent.requests.slice(requestsBefore);
-    visits.push({ title_ms, bytes: server.sent.bytes - sentBefore, requests, context });
+    // The browser's connections end with its context: their last bytes counted.
     if (n < VISITS - 1) await context.close();
+    await new Promise((done) => setTimeout(done, 100));
+    visits.push({ title_ms, bytes: server.sent.bytes - sentBefore, wire: server.sent.wire() - wireBefore, requests, context });
   }
   return visits;
 }
@@ -172,10 +176,12 @@ try {
   const off = await offlineTitles(browser);
 
   const bytes = median(visits.map((v) => v.bytes));
+  const wire = median(visits.map((v) => v.wire));
+  const requestCount = median(visits.map((v) => v.requests.length));
   const title = visits.map((v) => v.title_ms);
   const met = [];
   const mark = (ok) => { met.push(ok); return ok ? 'ok' : 'MISSED'; };
-  console.log(`first visit as scripts/web sends it, with the worker keeping the site: ${bytes} bytes (${(bytes / 1024).toFixed(0)} KiB; target: under ${TARGET_BYTES} bytes) ${mark(bytes < TARGET_BYTES)}`);
+  console.log(`first visit as scripts/web serves it, with the worker keeping the page: ${wire} bytes on the wire, headers counted (target: under ${TARGET_BYTES}) ${mark(wire < TARGET_BYTES)}; bodies ${bytes} bytes; ${requestCount} requests`);
   const sentOf = (r) => (r.unchanged ? 'unchanged (304)' : `${r.bytes} bytes${r.encoding ? ' ' + r.encoding : ''}`);
   for (const r of last.requests) console.log(`  ${r.name}: ${sentOf(r)}`);
   console.log(`navigation to the title picture: median ${median(title).toFixed(0)} ms, slowest ${Math.max(...title).toFixed(0)} ms of ${VISITS} fresh visits (target: under ${TARGET_TITLE_MS} ms) ${mark(median(title) < TARGET_TITLE_MS)}`);

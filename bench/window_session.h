@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
@@ -14,15 +15,19 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -180,26 +185,32 @@ class XServer {
   Display* display_ = nullptr;
 };
 
-// The game started as a player starts it, silent through SDL's
-// dummy audio driver, in a scratch folder with a scratch home.
+// The game `game` (a `pawns`) started as a player starts it on `server`,
+// silent through SDL's dummy audio driver, in `folder` as its home; returns
+// its process.
+inline pid_t startGame(const XServer& server, const std::string& game, const std::string& folder) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    setenv("DISPLAY", server.name().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("HOME", folder.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    setenv("XDG_STATE_HOME", folder.c_str(), 1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    execl(game.c_str(), game.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// The game started by startGame() in a scratch folder, its window found.
 class GameWindow {
  public:
   // `game`: the `pawns` to start.
   GameWindow(XServer& server, const std::string& game) : server_(server) {
-    const std::string folder = folder_.str();
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (chdir(folder.c_str()) != 0) _exit(126);
-      setenv("DISPLAY", server.name().c_str(), 1);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      setenv("HOME", folder.c_str(), 1);
-      setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-      setenv("XDG_STATE_HOME", folder.c_str(), 1);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDOUT_FILENO);
-      execl(game.c_str(), game.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    pid_ = startGame(server, game, folder_.str());
     findWindow();
   }
   ~GameWindow() {
@@ -309,6 +320,169 @@ class GameWindow {
   Window window_ = 0;
   Damage damage_ = 0;
   int damage_event_ = 0;
+};
+
+// A window's pixels read back through shared memory, which a 4K window
+// needs to be read in a few milliseconds.
+class WindowPixels {
+ public:
+  WindowPixels(Display* display, Window window, ScreenSize size)
+      : display_(display), window_(window) {
+    const int screen = DefaultScreen(display);
+    image_ = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
+                             ZPixmap, nullptr, &info_, static_cast<unsigned>(size.width),
+                             static_cast<unsigned>(size.height));
+    if (image_ == nullptr) throw std::runtime_error("no shared-memory image");
+    info_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * image_->height,
+                         IPC_CREAT | 0600);
+    info_.shmaddr = image_->data = static_cast<char*>(shmat(info_.shmid, nullptr, 0));
+    info_.readOnly = False;
+    shmctl(info_.shmid, IPC_RMID, nullptr);
+    if (!XShmAttach(display, &info_))
+      throw std::runtime_error("the X server took no shared memory");
+  }
+  ~WindowPixels() {
+    XShmDetach(display_, &info_);
+    XSync(display_, False);
+    image_->data = nullptr;
+    XDestroyImage(image_);
+    shmdt(info_.shmaddr);
+  }
+  WindowPixels(const WindowPixels&) = delete;
+  WindowPixels& operator=(const WindowPixels&) = delete;
+
+  // The window's pixels now; empty when they cannot be read (it went).
+  std::vector<char> read() {
+    if (!XShmGetImage(display_, window_, image_, 0, 0, AllPlanes)) return {};
+    return {image_->data,
+            image_->data + static_cast<std::ptrdiff_t>(image_->bytes_per_line) * image_->height};
+  }
+
+ private:
+  Display* display_;
+  Window window_;
+  XShmSegmentInfo info_{};
+  XImage* image_ = nullptr;
+};
+
+// The game's window from its start on: when it appears (mapped) and each
+// time something is drawn into it (its damage). Made before the game starts.
+class StartWatch {
+ public:
+  struct Seen {
+    enum Kind { Appeared, Drawn } kind;
+    double at_ms;  // since the watch was made
+  };
+
+  explicit StartWatch(XServer& server) : display_(server.display()) {
+    int error_base = 0;
+    if (!XDamageQueryExtension(display_, &damage_event_, &error_base))
+      throw std::runtime_error("the X server has no DAMAGE extension");
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    XSync(display_, False);
+    while (XPending(display_) > 0) {
+      XEvent stale;
+      XNextEvent(display_, &stale);
+    }
+    start_ = Clock::now();
+  }
+  ~StartWatch() {
+    pixels_.reset();
+    for (const auto& [window, damage] : damages_) XDamageDestroy(display_, damage);
+    XSelectInput(display_, DefaultRootWindow(display_), NoEventMask);
+    XSync(display_, False);
+  }
+  StartWatch(const StartWatch&) = delete;
+  StartWatch& operator=(const StartWatch&) = delete;
+
+  // The next thing seen, in order; drawings that come together are one.
+  // Throws when nothing comes within `limit_ms` of the start.
+  Seen next(int limit_ms = 20000) {
+    for (;;) {
+      if (!pending_.empty()) {
+        const Seen seen = pending_.front();
+        pending_.erase(pending_.begin());
+        return seen;
+      }
+      if (millisSince(start_) > limit_ms)
+        throw std::runtime_error("the game's window did not come");
+      if (XPending(display_) == 0) {
+        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+        poll(&connection, 1, 100);
+      }
+      take();
+    }
+  }
+
+  // What the window shows: its pixels, read with the X server held so that
+  // nothing is drawn meanwhile, and when the last drawing in them came
+  // (-1 for none).
+  struct Shown {
+    std::vector<char> pixels;
+    double drawn_ms;
+  };
+  Shown shown() {
+    XGrabServer(display_);
+    XSync(display_, False);
+    take();
+    // Every drawing seen so far is in the pixels.
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                  [](const Seen& seen) { return seen.kind == Seen::Drawn; }),
+                   pending_.end());
+    Shown now{pixels_ ? pixels_->read() : std::vector<char>{}, last_drawn_ms_};
+    XUngrabServer(display_);
+    XFlush(display_);
+    return now;
+  }
+
+  ScreenSize windowSize() const { return size_; }
+
+ private:
+  // What the X server sent, without waiting.
+  void take() {
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      const double at_ms = millisSince(start_);
+      if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(display_))
+        damages_[event.xcreatewindow.window] =
+            XDamageCreate(display_, event.xcreatewindow.window, XDamageReportRawRectangles);
+      if (event.type == MapNotify && window_ == 0 && isGameWindow(event.xmap.window)) {
+        window_ = event.xmap.window;
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display_, window_, &attributes);
+        size_ = {attributes.width, attributes.height};
+        pixels_.emplace(display_, window_, size_);
+        pending_.push_back({Seen::Appeared, at_ms});
+      }
+      if (event.type == damage_event_ + XDamageNotify && window_ != 0 &&
+          reinterpret_cast<XDamageNotifyEvent&>(event).drawable == window_) {
+        last_drawn_ms_ = at_ms;
+        if (!pending_.empty() && pending_.back().kind == Seen::Drawn)
+          pending_.back().at_ms = at_ms;
+        else
+          pending_.push_back({Seen::Drawn, at_ms});
+      }
+    }
+  }
+
+  bool isGameWindow(Window window) {
+    char* name = nullptr;
+    const bool ours = XFetchName(display_, window, &name) && name != nullptr &&
+                      std::strcmp(name, "PAWNS-PARADE") == 0;
+    if (name != nullptr) XFree(name);
+    return ours;
+  }
+
+  Display* display_;
+  Clock::time_point start_;
+  int damage_event_ = 0;
+  std::map<Window, Damage> damages_;
+  Window window_ = 0;
+  ScreenSize size_{0, 0};
+  std::optional<WindowPixels> pixels_;
+  std::vector<Seen> pending_;
+  double last_drawn_ms_ = -1;
 };
 
 // From the first title screen to the board with the main menu waiting. The

@@ -2,7 +2,8 @@
 // one: each file with its type, precompressed (brotli, else gzip) when the
 // browser takes it and the build made the copy, never cached without asking
 // again (an unchanged file is answered 304 by its tag), so a new version of
-// the site is seen. It counts what it sends.
+// the site is seen. It counts what it sends: the bodies, and every byte
+// its connections carry either way (the HTTP headers too).
 //   node scripts/web-server.mjs FOLDER PORT   serves on 127.0.0.1:PORT
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -44,7 +45,10 @@ function encodedCopy(file, accepted) {
 
 export async function serveSite(root, { port = 0, host = '127.0.0.1' } = {}) {
   root = path.resolve(root);
-  const sent = { bytes: 0, requests: [] };
+  const sent = { bytes: 0, requests: [], wire: () => wireBytes() };
+  const open = new Set();
+  let closedBytes = 0;
+  const wireBytes = () => [...open].reduce((sum, socket) => sum + socket.bytesWritten + socket.bytesRead, closedBytes);
   const server = http.createServer((request, response) => {
     const found = fileIn(root, request.url);
     if (!found || (request.method !== 'GET' && request.method !== 'HEAD')) {
@@ -76,6 +80,13 @@ export async function serveSite(root, { port = 0, host = '127.0.0.1' } = {}) {
     sent.bytes += body.length;
     sent.requests.push({ name: found.name, bytes: body.length, encoding });
     response.end(body);
+  });
+  server.on('connection', (socket) => {
+    open.add(socket);
+    socket.on('close', () => {
+      open.delete(socket);
+      closedBytes += socket.bytesWritten + socket.bytesRead;
+    });
   });
   await new Promise((ready) => server.listen(port, host, ready));
   return {

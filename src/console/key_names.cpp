@@ -16,18 +16,18 @@ constexpr KeyCode extended(std::uint8_t scan_code) {
   return KeyCode{2, {0, static_cast<char>(scan_code)}};
 }
 
-// F8 to F12 are the console's own, so no program reads them.
-constexpr std::array<NamedKey, 21> kKeys{{
-    {"Enter", character(13)},       {"Escape", character(27)},  {"Backspace", character(8)},
-    {"Tab", character(9)},          {"F1", extended(0x3B)},     {"F2", extended(0x3C)},
-    {"F3", extended(0x3D)},         {"F4", extended(0x3E)},     {"F5", extended(0x3F)},
-    {"F6", extended(0x40)},         {"F7", extended(0x41)},     {"Home", extended(0x47)},
-    {"ArrowUp", extended(0x48)},    {"PageUp", extended(0x49)}, {"ArrowLeft", extended(0x4B)},
-    {"ArrowRight", extended(0x4D)}, {"End", extended(0x4F)},    {"ArrowDown", extended(0x50)},
-    {"PageDown", extended(0x51)},   {"Insert", extended(0x52)}, {"Delete", extended(0x53)},
+// F1, F2 and F8 to F12 are the console's own, so no program reads them.
+constexpr std::array<NamedKey, 19> kKeys{{
+    {"Enter", character(13)},      {"Escape", character(27)},      {"Backspace", character(8)},
+    {"Tab", character(9)},         {"F3", extended(0x3D)},         {"F4", extended(0x3E)},
+    {"F5", extended(0x3F)},        {"F6", extended(0x40)},         {"F7", extended(0x41)},
+    {"Home", extended(0x47)},      {"ArrowUp", extended(0x48)},    {"PageUp", extended(0x49)},
+    {"ArrowLeft", extended(0x4B)}, {"ArrowRight", extended(0x4D)}, {"End", extended(0x4F)},
+    {"ArrowDown", extended(0x50)}, {"PageDown", extended(0x51)},   {"Insert", extended(0x52)},
+    {"Delete", extended(0x53)},
 }};
 
-constexpr std::array<NamedAction, 10> kActions{{
+constexpr std::array<NamedAction, 12> kActions{{
     {"Alt+Enter", HostAction::ToggleFullscreen},
     {"F11", HostAction::ToggleFullscreen},
     {"F12", HostAction::Screenshot},
@@ -38,6 +38,8 @@ constexpr std::array<NamedAction, 10> kActions{{
     {"AudioVolumeDown", HostAction::VolumeDown},
     {"F10", HostAction::VolumeUp},
     {"AudioVolumeUp", HostAction::VolumeUp},
+    {"F1", HostAction::Help},
+    {"F2", HostAction::ToggleVoice},
 }};
 
 std::optional<HostAction> exactAction(std::string_view name) {
@@ -60,6 +62,10 @@ std::string_view pageName(HostAction action) {
       return "volume-down";
     case HostAction::VolumeUp:
       return "volume-up";
+    case HostAction::Help:
+      return "help";
+    case HostAction::ToggleVoice:
+      return "voice";
     case HostAction::None:
       break;
   }

@@ -20,6 +20,8 @@ enum class HostAction {
   ToggleMute,        // F8, the mute key
   VolumeDown,        // F9, the volume-down key
   VolumeUp,          // F10, the volume-up key
+  Help,              // F1: how to play, over the picture
+  ToggleVoice,       // F2: the screen's words spoken, or no longer
 };
 
 struct NamedKey {
@@ -35,7 +37,7 @@ struct NamedAction {
 };
 
 // What the programs read for the key `name`, when it is no typed character:
-// Enter, Escape, Backspace, Tab, and keys such as F1 or the arrows as the two
+// Enter, Escape, Backspace, Tab, and keys such as F3 or the arrows as the two
 // bytes 0 and the PC scan code.
 std::optional<KeyCode> keyNamed(std::string_view name);
 
@@ -51,7 +53,8 @@ HostAction actionNamed(std::string_view name, bool alt, bool shift);
 
 // The tables for the page, as JSON: "keys" maps a name to [length, first
 // byte, second byte], "actions" a name to its action ("fullscreen",
-// "screenshot", "native-screenshot", "mute", "volume-down", "volume-up"),
+// "screenshot", "native-screenshot", "mute", "volume-down", "volume-up",
+// "help", "voice"),
 // "programs" lists the programs of the chain, the main program first,
 // "unshown" is unshownCharacterKey.
 std::string consoleTablesJson();

@@ -34,6 +34,27 @@ char32_t cp437ToUnicode(std::uint8_t code) {
   return kHigh[code - 127];
 }
 
+std::string cp437TextToUtf8(std::string_view text) {
+  std::string out;
+  for (const char byte : text) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    if (code < 0x80) {
+      out += byte;
+      continue;
+    }
+    // Every character of the code page is in the first 65,536 code points.
+    const char32_t c = cp437ToUnicode(code);
+    if (c < 0x800) {
+      out += static_cast<char>(0xc0 | (c >> 6));
+    } else {
+      out += static_cast<char>(0xe0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    }
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  }
+  return out;
+}
+
 int unicodeToCp437(char32_t code_point) {
   if (code_point >= 32 && code_point < 127) return static_cast<int>(code_point);
   for (int code = 0; code < 256; ++code) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace pp {
 
@@ -9,5 +11,8 @@ namespace pp {
 char32_t cp437ToUnicode(std::uint8_t code);
 // The code page 437 character of a code point, or -1 when it has none.
 int unicodeToCp437(char32_t code_point);
+// Text of the screens' character set as UTF-8: ASCII as it is (line ends
+// too), the characters above it as the code points they show.
+std::string cp437TextToUtf8(std::string_view text);
 
 }  // namespace pp

@@ -13,9 +13,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "console/telling/screen_text.h"
 #include "keeping/keeper.h"
 #include "runtime/program.h"
-#include "console/telling/screen_text.h"
 
 namespace pp {
 namespace {

@@ -61,6 +61,9 @@ void WindowActions::perform(HostAction action, std::uint64_t now_ms) {
     case HostAction::VolumeUp:
       changeVolume(kVolumeStep_percent, now_ms);
       break;
+    // The window's guide takes these before they come here.
+    case HostAction::Help:
+    case HostAction::ToggleVoice:
     case HostAction::None:
       break;
   }

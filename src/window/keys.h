@@ -21,7 +21,7 @@ HostAction hostActionFor(SDL_Keycode key, Uint16 modifiers);
 bool isTableKey(SDL_Keycode key, Uint16 modifiers);
 
 // A key press that is no typed character: Enter, Escape, Backspace, Tab,
-// Ctrl+letter as its control code, and keys such as F1 or the arrows as the
+// Ctrl+letter as its control code, and keys such as F3 or the arrows as the
 // two bytes 0 and the PC scan code. Keys that type a character give nothing
 // here: they arrive as text.
 std::optional<KeyCode> keyForKeyDown(SDL_Keycode key, Uint16 modifiers);

@@ -21,10 +21,12 @@
 #include "window/chain.h"
 #include "window/display.h"
 #include "window/event_wait.h"
+#include "window/guide.h"
 #include "window/keys.h"
 #include "window/options.h"
 #include "window/program_watch.h"
 #include "window/shown_picture.h"
+#include "window/speech_dispatcher.h"
 #include "window/start_gate.h"
 #include "window/table/window_table.h"
 #include "window/window.h"
@@ -36,22 +38,40 @@ namespace {
 // at video memory once a frame. While it waits, its state signal wakes us.
 constexpr int kRunningPoll_ms = 16;
 constexpr int kUnwatchedPoll_ms = 100;
+// A first program that neither waits for a key nor ends this long after the
+// start gets its window all the same, showing what it drew so far.
+constexpr std::uint64_t kFirstPictureLimit_ms = 2000;
+
+// Once SDL's video is up, a window can be shown: the game starts keeping
+// itself and the chain's first program starts, drawing its first picture
+// while the window is made. The chain's first process may offer what the
+// game kept.
+struct StartedChain {
+  StartedChain(Segment& segment, HostChain& chain, StartGate& gate) : keeping(segment) {
+    chain.keepWith(keeping.keeper());
+    gate.open(keeping.keeper() != nullptr);
+  }
+  GameKeeping keeping;
+};
 
 class ConsoleHost {
  public:
   ConsoleHost(Segment& segment, HostChain& chain, StartGate& gate, const HostOptions& options)
       : segment_(segment),
         chain_(chain),
-        gate_(gate),
+        started_(segment, chain, gate),
         window_(options),
         audio_(segment, options.volume_percent, options.muted),
         watch_(segment, chain.program()),
         announcer_(window_, segment.font16),
         actions_(segment, window_, audio_, announcer_),
+        guide_(segment, window_, announcer_, openSpeechDispatcher),
+        speak_(options.speak),
         table_options_(options.table) {}
 
   int run() {
-    startKeeping();
+    tellNotKept();
+    if (speak_) guide_.setVoice(true, SDL_GetTicks64());
     if (table_options_.host) hostTable();
     for (;;) {
       SDL_Event event;
@@ -71,8 +91,11 @@ class ConsoleHost {
       if (finished_) return exit_status_;
       const std::uint64_t now_ms = SDL_GetTicks64();
       tellKeepingFailure(now_ms);
+      if (!showing_report_) guide_.follow(now_ms);
       announcer_.expire(now_ms);
-      shown_.update(segment_, window_, now_ms, announcer_.takeChange());
+      if (!revealed_ && !revealWithFirstPicture(now_ms)) continue;
+      const bool overlay_changed = guide_.takeChange();
+      shown_.update(segment_, window_, now_ms, announcer_.takeChange() || overlay_changed);
     }
   }
 
@@ -92,7 +115,10 @@ class ConsoleHost {
         pressKey(event.key);
         break;
       case SDL_TEXTINPUT:
-        typeText(event.text.text);
+        if (!guide_.takesText()) typeText(event.text.text);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        for (const KeyCode& code : guide_.click(event.button)) deliver(code);
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -118,6 +144,7 @@ class ConsoleHost {
       return;
     }
     const HostAction action = hostActionFor(key.keysym.sym, key.keysym.mod);
+    if (guide_.takesKey(action, key.keysym.sym, key.repeat != 0, SDL_GetTicks64())) return;
     if (action != HostAction::None) {
       if (actions_.press(action, key.repeat != 0, SDL_GetTicks64())) shown_.redrawWhole();
       return;
@@ -130,15 +157,28 @@ class ConsoleHost {
     for (const KeyCode& code : keysForText(utf8)) deliver(code);
   }
 
-  // With the window open the game starts keeping itself, and the chain's
-  // first process may offer what it kept.
-  void startKeeping() {
-    keeping_.emplace(segment_);
-    chain_.keepWith(keeping_->keeper());
-    gate_.open(keeping_->keeper() != nullptr);
-    // A player who started the game from the desktop sees no terminal.
-    if (!keeping_->notKept().empty())
-      announcer_.announce(notKeptNotice(keeping_->notKept()), SDL_GetTicks64(), kTroubleShown_ms);
+  // The window appears with the first picture whole in it: once the first
+  // program waits for a key (the title, the offer of a kept game) or has
+  // ended (its report painted), never empty or half drawn.
+  bool revealWithFirstPicture(std::uint64_t now_ms) {
+    const bool ready =
+        showing_report_ || waitsForKeyWithNoneQueued(segment_) || now_ms >= kFirstPictureLimit_ms;
+    if (!ready) return false;
+    shown_.update(segment_, window_, now_ms, announcer_.takeChange());
+    try {
+      window_.reveal();
+    } catch (const SdlError& error) {
+      std::fprintf(stderr, "pawns: %s\n", error.what());
+      shown_.redrawWhole();
+    }
+    revealed_ = true;
+    return true;
+  }
+
+  // A player who started the game from the desktop sees no terminal.
+  void tellNotKept() {
+    const std::string& why = started_.keeping.notKept();
+    if (!why.empty()) announcer_.announce(notKeptNotice(why), SDL_GetTicks64(), kTroubleShown_ms);
   }
 
   void deliver(const KeyCode& code) {
@@ -173,7 +213,7 @@ class ConsoleHost {
   // Said on the terminal by the keeper; on the screen too, once, since a
   // later resume would quietly go back to the last snapshot that was kept.
   void tellKeepingFailure(std::uint64_t now_ms) {
-    SnapshotKeeper* keeper = keeping_ ? keeping_->keeper() : nullptr;
+    SnapshotKeeper* keeper = started_.keeping.keeper();
     if (keeper == nullptr) return;
     const std::string why = keeper->takeNewFailure();
     if (!why.empty()) announcer_.announce(notKeptNotice(why), now_ms, kTroubleShown_ms);
@@ -196,8 +236,10 @@ class ConsoleHost {
     if (hasBlinkingCells(segment_, segment_.screen.mode))
       timeout_ms = soonest(timeout_ms, untilBlinkTurn_ms(now_ms));
     timeout_ms = soonest(timeout_ms, announcer_.remaining_ms(now_ms));
+    if (!revealed_ && now_ms < kFirstPictureLimit_ms)
+      timeout_ms = soonest(timeout_ms, static_cast<int>(kFirstPictureLimit_ms - now_ms));
     // A snapshot in writing may fail: its outcome is looked at soon.
-    SnapshotKeeper* keeper = keeping_ ? keeping_->keeper() : nullptr;
+    SnapshotKeeper* keeper = started_.keeping.keeper();
     if (keeper != nullptr && keeper->busy()) timeout_ms = soonest(timeout_ms, kRunningPoll_ms);
     if (table_) timeout_ms = soonest(timeout_ms, table_->serviceIn_ms());
     return soonest(timeout_ms, audio_.serviceIn_ms());
@@ -205,18 +247,20 @@ class ConsoleHost {
 
   Segment& segment_;
   HostChain& chain_;
-  StartGate& gate_;
-  std::optional<GameKeeping> keeping_;
   SdlVideo video_;
+  StartedChain started_;
   HostWindow window_;
   HostAudio audio_;
   ProgramWatch watch_;
   Announcer announcer_;
   WindowActions actions_;
+  Guide guide_;
   ShownPicture shown_;
+  const bool speak_;
   const TableOptions table_options_;
   std::unique_ptr<WindowTable> table_;
   const bool driver_waits_ = driverWaits();
+  bool revealed_ = false;
   bool showing_report_ = false;
   bool finished_ = false;
   int exit_status_ = 0;

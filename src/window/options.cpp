@@ -9,6 +9,7 @@
 #include "pawns/speed_file_place.h"
 #include "table_native/relay_servers.h"
 #include "table_native/table_link.h"
+#include "window/window_keys.h"
 
 namespace pp {
 namespace {
@@ -28,6 +29,8 @@ constexpr const char* kHelp =
     "                     with black bars around (by default it fills the window)\n"
     "  --volume=N         speaker volume, 0 to 100 (default 25)\n"
     "  --mute             start with the speaker muted\n"
+    "  --speak            say each screen and each turn aloud through\n"
+    "                     speech-dispatcher, as a screen reader does on the page\n"
     "  --host             host an online table: its link (for a browser or another\n"
     "                     window) is shown with its QR code, printed and copied\n"
     "  --join=LINK        join the online table of LINK, the link its host shows\n"
@@ -40,14 +43,10 @@ constexpr const char* kHelp =
     "  -h, --help         show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
-    "Keys of the window (not passed to the game):\n"
-    "  Alt+Enter, F11     full screen on or off\n"
-    "  F12                screenshot at 4:3 (640 x 480) as PNG in the pictures\n"
-    "                     folder (xdg-user-dir PICTURES, else ~/Pictures, else the\n"
-    "                     current folder); Shift+F12: the native picture\n"
-    "  F7                 host an online table; while hosting, show or hide its link\n"
-    "  F8                 speaker muted or not\n"
-    "  F9, F10            volume down, up\n"
+    "Keys of the window (not passed to the game):\n";
+
+// After the window's keys.
+constexpr const char* kHelpSpeedFile =
     "\n"
     "The dice-shake speed is kept in SPEED.DAT: the one in the folder the game is\n"
     "started from when there is one (an old game folder keeps its speed), else\n"
@@ -106,6 +105,7 @@ constexpr FlagOption kFlagOptions[] = {
     {"--fullscreen", &HostOptions::fullscreen},
     {"--integer-scaling", &HostOptions::integer_scaling},
     {"--mute", &HostOptions::muted},
+    {"--speak", &HostOptions::speak},
 };
 
 // "--name=VALUE" or "--name VALUE": the value, or nullopt when `argument` is
@@ -185,7 +185,8 @@ ParsedOptions parseHostOptions(int argc, const char* const* argv) {
   for (int k = 1; k < argc; ++k) {
     const std::string_view argument = argv[k];
     if (argument == "--help" || argument == "-h")
-      return answered(kHelp + speedFileInUseText() + kHelpAfterSpeedFile);
+      return answered(kHelp + windowKeysHelp() + kHelpSpeedFile + speedFileInUseText() +
+                      kHelpAfterSpeedFile);
     if (argument == "--version") return answered("pawns (PAWNS-PARADE) " PP_VERSION "\n");
     bool known = false;
     for (const FlagOption& flag : kFlagOptions) {

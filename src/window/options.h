@@ -1,5 +1,5 @@
 // The options of `pawns` when it opens the window: window size, full screen,
-// scaling and the speaker. The game itself reads no options.
+// scaling, the speaker and the voice. The game itself reads no options.
 #pragma once
 
 #include <optional>
@@ -24,6 +24,7 @@ struct HostOptions {
   bool integer_scaling = false;
   int volume_percent = 25;
   bool muted = false;
+  bool speak = false;  // the voice on from the start
   TableOptions table;
 };
 

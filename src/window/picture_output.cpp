@@ -30,6 +30,12 @@ bool useRenderer() {
   return gpuAvailable() || std::getenv("SDL_RENDER_DRIVER") != nullptr;
 }
 
+// The window's overlays are drawn in whole multiples of their pixels, one for
+// each 480 lines of the picture.
+int overlayScale(const Rect& picture) {
+  return std::max(1, picture.height / kScaleUnit.height);
+}
+
 }  // namespace
 
 std::unique_ptr<PictureOutput> makePictureOutput(SDL_Window* window, Scaling scaling) {
@@ -39,9 +45,27 @@ std::unique_ptr<PictureOutput> makePictureOutput(SDL_Window* window, Scaling sca
 
 SDL_Rect noticePlace(const Frame& notice, Size output) {
   const Rect picture = letterbox(output);
-  const int scale = std::max(1, picture.height / kScaleUnit.height);
+  const int scale = overlayScale(picture);
   const int margin = 8 * scale;
   return {picture.x + margin, picture.y + margin, notice.width * scale, notice.height * scale};
+}
+
+SDL_Rect helpPlace(const Frame& help, Size output) {
+  const Rect picture = letterbox(output);
+  const int scale = overlayScale(picture);
+  const int width = help.width * scale;
+  const int height = help.height * scale;
+  return {picture.x + (picture.width - width) / 2, picture.y + (picture.height - height) / 2, width,
+          height};
+}
+
+std::vector<PlacedOverlay> placeOverlays(const Overlays& overlays, Size output) {
+  std::vector<PlacedOverlay> placed;
+  if (!overlays.help.pixels.empty())
+    placed.push_back({&overlays.help, helpPlace(overlays.help, output), 0});
+  if (!overlays.notice.pixels.empty())
+    placed.push_back({&overlays.notice, noticePlace(overlays.notice, output), 1});
+  return placed;
 }
 
 }  // namespace pp

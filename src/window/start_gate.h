@@ -1,6 +1,7 @@
-// The first program of the chain waits at this gate until the host has its
-// window: a game that gets no window ends before anything runs, and creates
-// nothing.
+// The first program of the chain waits at this gate until the host knows
+// it can show a window (SDL's video is up): a game that gets no window ends
+// before anything runs, and creates nothing. Past the gate the program draws
+// while the window is made.
 #pragma once
 
 namespace pp {

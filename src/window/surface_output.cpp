@@ -10,8 +10,8 @@
 namespace pp {
 namespace {
 
-// The notice blended over the window's pixels at `place`, clipped to them.
-void blendNotice(const Frame& image, const SDL_Rect& place, SDL_Surface* pixels) {
+// An overlay blended over the window's pixels at `place`, clipped to them.
+void blendOverlay(const Frame& image, const SDL_Rect& place, SDL_Surface* pixels) {
   const int scale = place.w / image.width;
   auto* out = static_cast<std::uint32_t*>(pixels->pixels);
   const int pitch = pixels->pitch / 4;
@@ -37,16 +37,20 @@ PixelLayout layoutOf(const SDL_PixelFormat& format) {
 }  // namespace
 
 void SurfaceOutput::show(const Frame& picture, const std::vector<Rect>& changed, bool whole,
-                         const Frame& notice) {
+                         const Overlays& overlays) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) throw SdlError("SDL_GetWindowSurface");
   if (fitScaler(surface, {picture.width, picture.height})) whole = true;
   SDL_Surface* pixels = drawingSurface(surface);
-  std::vector<SDL_Rect> regions = scaleInto(pixels, picture, changed, whole, notice);
+  std::vector<SDL_Rect> regions = scaleInto(pixels, picture, changed, whole, overlays);
   if (pixels == staging_.get())
     for (SDL_Rect& region : regions) SDL_BlitSurface(pixels, &region, surface, &region);
   if (SDL_UpdateWindowSurfaceRects(window_, regions.data(), static_cast<int>(regions.size())) != 0)
     throw SdlError("SDL_UpdateWindowSurfaceRects");
+}
+
+void SurfaceOutput::showAgain() {
+  if (SDL_UpdateWindowSurface(window_) != 0) throw SdlError("SDL_UpdateWindowSurface");
 }
 
 bool SurfaceOutput::fitScaler(SDL_Surface* surface, Size picture) {
@@ -77,7 +81,7 @@ SDL_Surface* SurfaceOutput::drawingSurface(SDL_Surface* surface) {
 
 std::vector<SDL_Rect> SurfaceOutput::scaleInto(SDL_Surface* pixels, const Frame& picture,
                                                const std::vector<Rect>& changed, bool whole,
-                                               const Frame& notice) {
+                                               const Overlays& overlays) {
   const Size window{pixels->w, pixels->h};
   std::vector<SDL_Rect> regions;
   if (whole) {
@@ -99,10 +103,11 @@ std::vector<SDL_Rect> SurfaceOutput::scaleInto(SDL_Surface* pixels, const Frame&
       regions.push_back(sdlRect(region));
     }
   }
-  if (!notice.pixels.empty() && !regions.empty()) {
-    const SDL_Rect place = noticePlace(notice, window);
-    blendNotice(notice, place, pixels);
-    if (!whole) regions.push_back(place);
+  if (!regions.empty()) {
+    for (const PlacedOverlay& overlay : placeOverlays(overlays, window)) {
+      blendOverlay(*overlay.image, overlay.place, pixels);
+      if (!whole) regions.push_back(overlay.place);
+    }
   }
   if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
   return regions;

@@ -15,7 +15,8 @@ class SurfaceOutput : public PictureOutput {
   SurfaceOutput(SDL_Window* window, Scaling scaling) : window_(window), scaling_(scaling) {}
 
   void show(const Frame& picture, const std::vector<Rect>& changed, bool whole,
-            const Frame& notice) override;
+            const Overlays& overlays) override;
+  void showAgain() override;
   void forget() override { scaler_.reset(); }
 
  private:
@@ -24,11 +25,11 @@ class SurfaceOutput : public PictureOutput {
   bool fitScaler(SDL_Surface* surface, Size picture);
   // What is scaled into: the window's own pixels, or a 32-bit copy of them.
   SDL_Surface* drawingSurface(SDL_Surface* surface);
-  // The picture's regions scaled into `pixels`, the notice over them; gives
-  // the window's regions to send.
+  // The picture's regions scaled into `pixels`, the overlays over them;
+  // gives the window's regions to send.
   std::vector<SDL_Rect> scaleInto(SDL_Surface* pixels, const Frame& picture,
                                   const std::vector<Rect>& changed, bool whole,
-                                  const Frame& notice);
+                                  const Overlays& overlays);
 
   SDL_Window* window_;
   Scaling scaling_;

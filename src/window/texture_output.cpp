@@ -53,7 +53,7 @@ void TextureOutput::prescale(const std::vector<Rect>& regions, Size picture) {
 }
 
 void TextureOutput::show(const Frame& picture, const std::vector<Rect>& changed, bool whole,
-                         const Frame& notice) {
+                         const Overlays& overlays) {
   SDL_Renderer* renderer = renderer_.get();
   const Size size{picture.width, picture.height};
   if (fitPictureTexture(size)) whole = true;
@@ -77,32 +77,54 @@ void TextureOutput::show(const Frame& picture, const std::vector<Rect>& changed,
     prescale(regions, {size.width, size.height});
     source = prescaled_.get();
   }
+  composed_ = Composed{source, target, placeOverlays(overlays, output)};
+  present(*composed_);
+}
+
+void TextureOutput::showAgain() {
+  if (composed_) present(*composed_);
+}
+
+void TextureOutput::present(const Composed& composed) {
+  SDL_Renderer* renderer = renderer_.get();
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
-  if (SDL_RenderCopy(renderer, source, nullptr, &target) != 0) throw SdlError("SDL_RenderCopy");
-  drawNotice(notice, output);
+  if (SDL_RenderCopy(renderer, composed.source, nullptr, &composed.target) != 0)
+    throw SdlError("SDL_RenderCopy");
+  for (const auto& [slot, place] : composed.overlays)
+    if (SDL_RenderCopy(renderer, overlays_[slot].get(), nullptr, &place) != 0)
+      throw SdlError("SDL_RenderCopy");
   SDL_RenderPresent(renderer);
 }
 
-void TextureOutput::drawNotice(const Frame& image, Size output) {
-  if (image.pixels.empty()) return;
-  if (!notice_) {
-    notice_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
-                                    SDL_TEXTUREACCESS_STATIC, image.width, image.height));
-    if (!notice_) throw SdlError("SDL_CreateTexture");
-    SDL_SetTextureBlendMode(notice_.get(), SDL_BLENDMODE_BLEND);
-    SDL_UpdateTexture(notice_.get(), nullptr, image.pixels.data(),
-                      image.width * static_cast<int>(sizeof(Rgba)));
+std::vector<std::pair<int, SDL_Rect>> TextureOutput::placeOverlays(const Overlays& overlays,
+                                                                   Size output) {
+  std::vector<std::pair<int, SDL_Rect>> placed;
+  for (const PlacedOverlay& overlay : pp::placeOverlays(overlays, output)) {
+    const Frame& image = *overlay.image;
+    SdlPtr<SDL_Texture>& texture = overlays_[overlay.slot];
+    if (!texture) {
+      texture.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32,
+                                      SDL_TEXTUREACCESS_STATIC, image.width, image.height));
+      if (!texture) throw SdlError("SDL_CreateTexture");
+      SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+      SDL_UpdateTexture(texture.get(), nullptr, image.pixels.data(),
+                        image.width * static_cast<int>(sizeof(Rgba)));
+    }
+    placed.emplace_back(overlay.slot, overlay.place);
   }
-  const SDL_Rect target = noticePlace(image, output);
-  if (SDL_RenderCopy(renderer_.get(), notice_.get(), nullptr, &target) != 0)
-    throw SdlError("SDL_RenderCopy");
+  return placed;
+}
+
+void TextureOutput::overlaysChanged() {
+  for (SdlPtr<SDL_Texture>& texture : overlays_) texture.reset();
+  composed_.reset();
 }
 
 void TextureOutput::forget() {
   picture_.reset();
   prescaled_.reset();
-  notice_.reset();
+  overlaysChanged();
 }
 
 }  // namespace pp

@@ -3,6 +3,11 @@
 // multiple in a texture of its own, then linear to the window).
 #pragma once
 
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "window/picture_output.h"
 #include "window/sdl_handles.h"
 
@@ -14,11 +19,19 @@ class TextureOutput : public PictureOutput {
   TextureOutput(SDL_Window* window, Scaling scaling);
 
   void show(const Frame& picture, const std::vector<Rect>& changed, bool whole,
-            const Frame& notice) override;
-  void noticeChanged() override { notice_.reset(); }
+            const Overlays& overlays) override;
+  void showAgain() override;
+  void overlaysChanged() override;
   void forget() override;
 
  private:
+  // What the window's picture is drawn from, kept to draw it again.
+  struct Composed {
+    SDL_Texture* source;
+    SDL_Rect target;
+    std::vector<std::pair<int, SDL_Rect>> overlays;  // by slot, where each goes
+  };
+
   // The streaming texture made anew for a picture of another size: true when
   // it was.
   bool fitPictureTexture(Size size);
@@ -26,7 +39,9 @@ class TextureOutput : public PictureOutput {
   // The nearest-neighbour pass of `regions` into the prescaled texture.
   void prescale(const std::vector<Rect>& regions, Size picture);
   void makePrescaled(Size size);
-  void drawNotice(const Frame& notice, Size output);
+  // Where the overlays go, the texture of each made when first drawn.
+  std::vector<std::pair<int, SDL_Rect>> placeOverlays(const Overlays& overlays, Size output);
+  void present(const Composed& composed);
 
   Scaling scaling_;
   SdlPtr<SDL_Renderer> renderer_;
@@ -35,7 +50,9 @@ class TextureOutput : public PictureOutput {
   // The nearest-neighbour pass of sharp scaling, drawn linearly to the window.
   SdlPtr<SDL_Texture> prescaled_;
   Size prescaled_size_{0, 0};
-  SdlPtr<SDL_Texture> notice_;  // made from the notice when first drawn
+  // Made from each overlay when first drawn, by its slot.
+  std::array<SdlPtr<SDL_Texture>, 2> overlays_;
+  std::optional<Composed> composed_;
 };
 
 }  // namespace pp

@@ -36,34 +36,42 @@ HostWindow::HostWindow(const HostOptions& options)
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const WindowSize size = openingSize(options);
   std::fputs(size.note.c_str(), stderr);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  // Hidden until it is known who makes it full screen.
-  if (options.fullscreen) flags |= SDL_WINDOW_HIDDEN;
+  // Hidden until it has its first picture to show (and it is known who
+  // makes it full screen).
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  size.size.width, size.size.height, flags));
   if (!window_) throw SdlError("SDL_CreateWindow");
-  if (options.fullscreen) {
-    toggleFullscreen();
-    SDL_ShowWindow(window_.get());
-  }
+  if (options.fullscreen) toggleFullscreen();
   setWindowIcon(window_.get());
   SDL_SetWindowMinimumSize(window_.get(), kScaleUnit.width / 2, kScaleUnit.height / 2);
   output_ = makePictureOutput(window_.get(), scaling_);
   SDL_StartTextInput();
 }
 
+void HostWindow::reveal() {
+  SDL_ShowWindow(window_.get());
+  output_->showAgain();
+}
+
 void HostWindow::show(const Frame& picture, const std::vector<Rect>& changed, bool whole) {
-  // A notice that came or went is drawn with the whole picture.
-  whole = whole || notice_stale_;
-  notice_stale_ = false;
+  // An overlay that came or went is drawn with the whole picture.
+  whole = whole || overlays_stale_;
+  overlays_stale_ = false;
   if (!whole && changed.empty()) return;
-  output_->show(picture, changed, whole, notice_image_);
+  output_->show(picture, changed, whole, overlays_);
 }
 
 void HostWindow::setNotice(const Frame& image) {
-  notice_image_ = image;
-  output_->noticeChanged();
-  notice_stale_ = true;
+  overlays_.notice = image;
+  output_->overlaysChanged();
+  overlays_stale_ = true;
+}
+
+void HostWindow::setHelp(const Frame& image) {
+  overlays_.help = image;
+  output_->overlaysChanged();
+  overlays_stale_ = true;
 }
 
 void HostWindow::toggleFullscreen() {
@@ -103,6 +111,18 @@ void HostWindow::leaveOwnFullscreen() {
   windowed_.reset();
   SDL_SetWindowSize(window_.get(), was.w, was.h);
   SDL_SetWindowPosition(window_.get(), was.x, was.y);
+}
+
+std::optional<PicturePoint> HostWindow::pictureAt(int x, int y, Size picture) const {
+  Size points{0, 0};
+  Size pixels{0, 0};
+  SDL_GetWindowSize(window_.get(), &points.width, &points.height);
+  SDL_GetWindowSizeInPixels(window_.get(), &pixels.width, &pixels.height);
+  if (points.width <= 0 || points.height <= 0) return {};
+  // On a screen of high density a point of the mouse is several pixels.
+  const int pixel_x = static_cast<int>(static_cast<long>(x) * pixels.width / points.width);
+  const int pixel_y = static_cast<int>(static_cast<long>(y) * pixels.height / points.height);
+  return pp::pictureAt(placePicture(picture, pixels, scaling_).target, picture, pixel_x, pixel_y);
 }
 
 void HostWindow::forgetTextures() {

@@ -41,5 +41,12 @@ TEST(Fonts, CodePageMapsBothWays) {
   EXPECT_EQ(unicodeToCp437(U'\u20AC'), -1) << "the euro sign has no code";
 }
 
+// For a speech server, which reads UTF-8: a name typed with a character of
+// the code page, a line end kept as it is.
+TEST(Fonts, TextOfTheCodePageAsUtf8) {
+  EXPECT_EQ(cp437TextToUtf8("ZO\x82, \xE0\n\xDB"), "ZO\u00E9, \u03B1\n\u2588");
+  EXPECT_EQ(cp437TextToUtf8(""), "");
+}
+
 }  // namespace
 }  // namespace pp

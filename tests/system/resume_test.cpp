@@ -99,10 +99,10 @@ TEST_P(Interrupted, ResumedGoesOnAsTheGameDidAndEndsWithoutASnapshot) {
 
 INSTANTIATE_TEST_SUITE_P(
     AtEachKindOfPoint, Interrupted,
-    ::testing::Values(
-        InterruptCase{"TurnBox", Prompt::TurnBox, 6, twoPlayers(0), 31},
-        InterruptCase{"PieceChoice", Prompt::PieceChoice, 6, twoPlayers(0), 32},
-        InterruptCase{"RefusalInsideAMoveProgram", Prompt::Refusal, 0, twoPlayers(0.5), 33}),
+    ::testing::Values(InterruptCase{"TurnBox", Prompt::TurnBox, 6, twoPlayers(0), 31},
+                      InterruptCase{"PieceChoice", Prompt::PieceChoice, 6, twoPlayers(0), 32},
+                      InterruptCase{"RefusalInsideAMoveProgram", Prompt::Refusal, 0,
+                                    twoPlayers(0.5), 33}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A game closed at its congratulations is over: nothing of it is offered, so

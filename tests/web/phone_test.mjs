@@ -351,6 +351,52 @@ function get(file, encodings) {
   });
 }
 
+// A new version on the site, marked in the page's scripts and the table's.
+function nextVersion(folder) {
+  fs.appendFileSync(path.join(folder, 'console.js'), "\nglobalThis.pawnsPageBuild = 'next';\n");
+  fs.appendFileSync(path.join(folder, 'table/table.js'), "\nglobalThis.pawnsTableBuild = 'next';\n");
+  execFileSync(process.execPath, [SEAL, folder, WORKER_TEMPLATE]);
+}
+
+test('a tab that a new version overtook plays online with the table of its own version', async () => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'pawns-site-'));
+  copySite(folder);
+  const own = await web.serve(folder);
+  const context = await web.browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const { page: old } = await openPage(context, address(own.url));
+  const [version] = await workerReady(old);
+  // The first visit fetched nothing of the table.
+  assert.ok(!own.sent.requests.some((r) => r.name.startsWith('/table/') || r.name === '/relay.js'));
+
+  // A second tab takes the new version; the old version's cache goes.
+  nextVersion(folder);
+  const { page: next } = await openPage(context, address(own.url));
+  await until(() => next.evaluate(async () => Boolean((await navigator.serviceWorker.getRegistration()).waiting))
+    .catch(() => false));
+  const newVersionRuns = () => next.evaluate(async (was) => {
+    const keys = await caches.keys();
+    return keys.length === 1 && keys[0] !== was && window.pawnsPageBuild === 'next';
+  }, version).catch(() => false);
+  for (let start = 1; ; start++) {
+    await next.reload();
+    try {
+      await until(newVersionRuns, 10000);
+      break;
+    } catch (error) {
+      if (start === 5) throw error;
+    }
+  }
+
+  await old.click('#play-online');
+  const builds = () => old.evaluate(() => ({ page: window.pawnsPageBuild, table: window.pawnsTableBuild }));
+  await until(async () => (await builds().catch(() => ({}))).table !== undefined);
+  const ran = await builds();
+  assert.equal(ran.table, ran.page, 'the table is of the version of the page that runs it');
+  await context.close();
+  await own.close();
+  fs.rmSync(folder, { recursive: true, force: true });
+});
+
 test('the server sends the precompressed files a browser takes', async () => {
   const wasm = fs.readFileSync(path.join(site, 'pawns.wasm'));
   for (const [accepts, encoding, decode] of [

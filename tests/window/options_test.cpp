@@ -25,15 +25,17 @@ TEST(HostOptions, AcceptedOptions) {
   EXPECT_EQ(none.action, ParsedOptions::Action::Run);
   EXPECT_EQ(none.options.volume_percent, 25);
   EXPECT_FALSE(none.options.muted);
+  EXPECT_FALSE(none.options.speak);  // the voice only when asked for
 
-  const ParsedOptions all =
-      parse({"--scale=3", "--volume", "0", "--mute", "--fullscreen", "--integer-scaling"});
+  const ParsedOptions all = parse(
+      {"--scale=3", "--volume", "0", "--mute", "--fullscreen", "--integer-scaling", "--speak"});
   EXPECT_EQ(all.action, ParsedOptions::Action::Run);
   EXPECT_EQ(all.options.window_scale, 3);
   EXPECT_EQ(all.options.volume_percent, 0);
   EXPECT_TRUE(all.options.muted);
   EXPECT_TRUE(all.options.fullscreen);
   EXPECT_TRUE(all.options.integer_scaling);
+  EXPECT_TRUE(all.options.speak);
 }
 
 TEST(HostOptions, WrongOptionsExitWithStatusTwo) {

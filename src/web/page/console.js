@@ -8,7 +8,7 @@ import { bytesToBase64, loadSoundSettings, SavedGame, SoundSaver, SpeedFile } fr
 // ---- following the game: touch keys, help, screen reader, offline ----
 import { Announcer } from './announcer.js';
 import { Help } from './help.js';
-import { startOffline, takeNewVersion } from './offline.js';
+import { importTable, startOffline, takeNewVersion } from './offline.js';
 import { ScreenWatch } from './screen_watch.js';
 import { keysOf } from './screens.js';
 import { TouchKeys, watchForTouch } from './touch_keys.js';
@@ -296,6 +296,11 @@ function requestFrame() {
 
 function present() {
   if (!current) return;
+  // The canvas shows nothing until the first whole picture: the first
+  // program waiting for a key, or the chain's end with what it left. A
+  // guest shows what the host sends.
+  const firstWhole = joiningTable || chainOver || current.module._pp_web_waiting_for_key();
+  if (firstPictureAt === null && !firstWhole) return;
   picture.present(current.module);
   if (!chainOver) screenWatch.update(switching ? null : current.module);
   if (firstPictureAt === null && current.module._pp_web_waiting_for_key())
@@ -522,8 +527,9 @@ playOnline.hidden = joiningTable;
 
 async function openTable(role) {
   playOnline.hidden = true;
-  const { startTable } = await import('./table/table.js');
-  table = await startTable(role, {
+  const tableModule = await importTable(role === 'host' ? '#host' : location.hash);
+  if (!tableModule) return;
+  table = await tableModule.startTable(role, {
     module: () => (current && !switching ? current.module : null),
     waitingForKey: () => Boolean(current && !switching && !chainOver && current.module._pp_web_waiting_for_key()),
     pushToGame,
@@ -544,7 +550,10 @@ async function bootGuest() {
   await openTable('guest');
 }
 
-playOnline.addEventListener('click', () => openTable('host').catch((error) => console.error(error)));
+playOnline.addEventListener('click', () => openTable('host').catch((error) => {
+  console.error(error);
+  playOnline.hidden = false;
+}));
 // ---- end of the table ---------------------------------------------------------
 
 window.focus();
