@@ -3,8 +3,10 @@
 // browser takes it and the build made the copy, never cached without asking
 // again (an unchanged file is answered 304 by its tag), so a new version of
 // the site is seen. It counts what it sends: the bodies, and every byte
-// its connections carry either way (the HTTP headers too).
-//   node scripts/web-server.mjs FOLDER PORT   serves on 127.0.0.1:PORT
+// its connections carry either way (the HTTP headers too). Given relay
+// addresses, it answers the site's relay.json with them, as a host's own
+// file would.
+//   node scripts/web-server.mjs FOLDER PORT [RELAY...]   serves on 127.0.0.1:PORT
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -43,13 +45,22 @@ function encodedCopy(file, accepted) {
   return { encoding: null, body: fs.readFileSync(file) };
 }
 
-export async function serveSite(root, { port = 0, host = '127.0.0.1' } = {}) {
+function relaySettings(relay) {
+  return Buffer.from(JSON.stringify({ servers: relay }) + '\n');
+}
+
+export async function serveSite(root, { port = 0, host = '127.0.0.1', relay = null } = {}) {
   root = path.resolve(root);
   const sent = { bytes: 0, requests: [], wire: () => wireBytes() };
   const open = new Set();
   let closedBytes = 0;
   const wireBytes = () => [...open].reduce((sum, socket) => sum + socket.bytesWritten + socket.bytesRead, closedBytes);
   const server = http.createServer((request, response) => {
+    if (relay && new URL(request.url, 'http://localhost').pathname === '/relay.json') {
+      response.writeHead(200, { 'content-type': 'application/json', 'cache-control': 'no-cache' });
+      response.end(relaySettings(relay));
+      return;
+    }
     const found = fileIn(root, request.url);
     if (!found || (request.method !== 'GET' && request.method !== 'HEAD')) {
       response.writeHead(found ? 405 : 404);
@@ -101,7 +112,7 @@ export async function serveSite(root, { port = 0, host = '127.0.0.1' } = {}) {
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const [folder, port] = process.argv.slice(2);
-  const served = await serveSite(folder, { port: Number(port) });
+  const [folder, port, ...relay] = process.argv.slice(2);
+  const served = await serveSite(folder, { port: Number(port), relay: relay.length ? relay : null });
   console.log(`Serving ${folder} at ${served.url}`);
 }

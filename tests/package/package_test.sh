@@ -4,7 +4,9 @@
 # every file is in Debian's place, the screenshots the description names are
 # shipped, the programs are stripped with their debug symbols in the -dbgsym
 # package and link the C++ library dynamically, and the dependencies come
-# from the binaries plus the fonts.
+# from the binaries plus the fonts; the package of online tables holds the
+# built site, its relay.json a link to the host's file in /etc, the relay's
+# configuration as conffiles and a service that systemd-analyze passes.
 #   package_test.sh PACKAGE_DIR APP_ID
 set -euo pipefail
 dir=$1
@@ -67,3 +69,26 @@ for package in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 zlib1g console-setup-l
   grep -q -E "(^|, )${package//+/\\+}( |,|$)" <<<"$depends" || fail "Depends lacks $package"
 done
 echo "package test passed: $(stat -c %s "$deb") bytes, installed $(dpkg-deb -f "$deb" Installed-Size) KiB"
+
+tables=$(ls "$dir"/pawns-parade-tables_*_all.deb)
+dpkg-deb -x "$tables" "$work/tables"
+dpkg-deb -e "$tables" "$work/tables-control"
+site=$work/tables/usr/share/pawns-parade-tables/site
+for file in index.html service_worker.js pawns.js pawns.wasm pawns.wasm.br relay.js table/table.js; do
+  [ -f "$site/$file" ] || fail "the site lacks $file"
+done
+[ "$(readlink "$site/relay.json")" = /etc/pawns-parade-tables/relay.json ] ||
+  fail "the site's relay.json is not the host's file in /etc"
+[ -z "$(find "$site" -type f -perm /111)" ] || fail "the site has executable files"
+conffiles=$(sort "$work/tables-control/conffiles" | tr '\n' ' ')
+[ "$conffiles" = "/etc/pawns-parade-tables/Caddyfile /etc/pawns-parade-tables/nats.conf /etc/pawns-parade-tables/relay.json /etc/pawns-parade-tables/tables.conf " ] ||
+  fail "the conffiles are $conffiles"
+grep -q -E '(^|, )nats-server( |,|$)' <<<"$(dpkg-deb -f "$tables" Depends)" || fail "the tables' package does not depend on nats-server"
+unit=$work/tables/lib/systemd/system/pawns-parade-relay.service
+grep -qx 'ExecStart=/usr/sbin/nats-server -c /etc/pawns-parade-tables/nats.conf' "$unit" ||
+  fail "the service does not run the installed configuration"
+if command -v systemd-analyze >/dev/null; then
+  systemd-analyze verify "$unit" || fail "systemd-analyze verify: $unit"
+  echo "systemd-analyze verify: no complaints; $(systemd-analyze security --offline=yes "$unit" 2>/dev/null | tail -n 1)"
+fi
+echo "tables package test passed: $(stat -c %s "$tables") bytes, installed $(dpkg-deb -f "$tables" Installed-Size) KiB"

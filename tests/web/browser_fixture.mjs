@@ -1,6 +1,7 @@
 // What the browser tests share: the site served as scripts/web serves it and
-// one headless chromium for the whole file, both ended after its tests, and
-// the wait for the game to settle on a page.
+// one headless browser for the whole file (chromium, unless the file gives
+// its own launch, firefox.mjs's say), both ended after its tests, and the
+// wait for the game to settle on a page.
 import path from 'node:path';
 import test from 'node:test';
 import { chromium } from 'playwright-core';
@@ -10,7 +11,9 @@ import { serveSite } from './site_server.mjs';
 // `server` and `browser` are there once the file's tests start. Every
 // server started through `serve` is closed at the end too, so a failing
 // test leaves none listening and the run still ends.
-export function browserTests(site, chromiumPath) {
+const launchChromium = (executablePath) => chromium.launch({ executablePath, args: ['--no-sandbox'] });
+
+export function browserTests(site, browserPath, launch = launchChromium) {
   const shared = { server: null, browser: null, servers: new Set() };
   shared.serve = async (folder, options) => {
     const served = await serveSite(folder, options);
@@ -19,7 +22,7 @@ export function browserTests(site, chromiumPath) {
   };
   test.before(async () => {
     shared.server = await shared.serve(path.resolve(site));
-    shared.browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
+    shared.browser = await launch(browserPath);
   });
   test.after(async () => {
     if (shared.browser) await shared.browser.close();

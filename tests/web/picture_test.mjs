@@ -9,6 +9,7 @@ import path from 'node:path';
 import test from 'node:test';
 
 import { browserTests, settled } from './browser_fixture.mjs';
+import { checkPicture, expectedSteps, playSteps, pressKeys } from './pictures.mjs';
 
 const [site, gameFolder, damagedFolder, resumeFolder, chromiumPath] = process.argv.slice(2);
 const SEED = 1;
@@ -16,37 +17,6 @@ const STORE_SPEED = 'pawns-parade/SPEED.DAT';
 const STORE_GAME = 'pawns-parade/game.snapshot';
 // As expected_pictures cuts a kept snapshot short.
 const CUT_BYTES = 100;
-
-function expectedSteps(folder) {
-  return JSON.parse(fs.readFileSync(path.join(folder, 'steps.json'), 'utf8'));
-}
-
-async function pressKeys(page, keys) {
-  for (const key of keys) await page.keyboard.press(key === ' ' ? 'Space' : key);
-}
-
-// Where the two pictures differ, in words; '' when they are the same.
-// Rows of pixels from skip[0] up to skip[1] are left out.
-function pictureDifference(actual, expected, width, height, skip = [0, 0]) {
-  if (actual.width !== width || actual.height !== height)
-    return `size ${actual.width}x${actual.height}, expected ${width}x${height}`;
-  const got = Buffer.from(actual.rgba, 'base64');
-  if (got.length !== expected.length) return `${got.length} bytes, expected ${expected.length}`;
-  let differing = 0;
-  let first = null;
-  for (let i = 0; i < got.length; i += 4) {
-    const y = Math.floor(i / 4 / width);
-    if (y >= skip[0] && y < skip[1]) continue;
-    if (got.readUInt32BE(i) === expected.readUInt32BE(i)) continue;
-    ++differing;
-    if (first === null) {
-      const pixel = i / 4;
-      first = `(${pixel % width}, ${Math.floor(pixel / width)}) is ${got.subarray(i, i + 4).toString('hex')},` +
-        ` expected ${expected.subarray(i, i + 4).toString('hex')}`;
-    }
-  }
-  return differing ? `${differing} pixels differ, first ${first}` : '';
-}
 
 // How a kept snapshot (base64, or null) differs from the expected one, in
 // words; '' when it does not.
@@ -59,12 +29,6 @@ function snapshotDifference(actual, expected) {
   return `${got.length} bytes against ${want.length}, first difference at byte ${at < 0 ? want.length : at}`;
 }
 
-async function checkPicture(page, folder, step, label, skip) {
-  const actual = await page.evaluate(() => window.pawnsConsole.nativePicture());
-  const expected = fs.readFileSync(path.join(folder, step.picture));
-  assert.equal(pictureDifference(actual, expected, step.width, step.height, skip), '', label);
-}
-
 // The refused snapshot's screen names where it is kept in the page's words:
 // text row 13 (of 16 pixels each) says it instead of the window's name.
 const KEPT_AS_ROW = 12;
@@ -75,16 +39,6 @@ async function checkKeptAs(page, label) {
   if (!screen || screen.id !== 'unreadable') return undefined;
   assert.match(screen.text.split('\n')[KEPT_AS_ROW], /pawns-parade\/game\.snapshot\.damaged-\d+ in the browser's storage/, label);
   return [KEPT_AS_ROW * TEXT_ROW_PX, (KEPT_AS_ROW + 1) * TEXT_ROW_PX];
-}
-
-async function playSteps(page, folder, steps) {
-  for (const [n, step] of steps.entries()) {
-    await pressKeys(page, step.keys);
-    const state = await settled(page);
-    const label = `step ${n} (${step.prompt}) after ${JSON.stringify(step.keys)}`;
-    assert.equal(state.ended, step.ended, label);
-    await checkPicture(page, folder, step, label);
-  }
 }
 
 const web = browserTests(site, chromiumPath);

@@ -2,7 +2,9 @@
 // relay/cluster) for a test or a benchmark: the configuration copied into a
 // scratch folder with every port moved to a free loopback port, nats-server
 // started from it and waited for until every node delivers to every other.
+// Another folder's configuration, an installed one, starts the same way.
 //   const relay = await startRelay({ nodes: 3 });
+//   const relay = await startRelay({ source: '/etc/x', configs: ['nats.conf'], files: ['tables.conf'] });
 //   relay.urls             ws:// addresses, one per node
 //   relay.natsUrls         the plain protocol's nats:// addresses, for tools
 //   relay.stopNode(i)      stops node i (0-based) and waits for its end
@@ -38,8 +40,8 @@ async function freePort() {
 
 // Every "127.0.0.1:PORT" of the configuration files, each old port mapped
 // to one new free port, so routes still name the ports nodes listen on.
-async function copyWithFreePorts(files, scratch) {
-  const texts = files.map((file) => fs.readFileSync(path.join(SOURCE, file), 'utf8'));
+async function copyWithFreePorts(source, files, scratch) {
+  const texts = files.map((file) => fs.readFileSync(path.join(source, file), 'utf8'));
   const ports = new Map();
   for (const text of texts)
     for (const [, port] of text.matchAll(/127\.0\.0\.1:(\d+)/g))
@@ -108,21 +110,28 @@ async function waitUntilConnected(clientPorts, ended) {
 // then the relay is started again on other ports.
 const ATTEMPTS = 3;
 
-export async function startRelay({ nodes = 1, env = {} } = {}) {
-  if (nodes !== 1 && nodes !== 3) throw new Error('the repository has a relay of 1 node or a cluster of 3');
+// `configs` are the nodes' files in `source`, `files` what they include.
+function repositoryRelay(nodes) {
+  if (nodes === 1) return { configs: ['nats.conf'], files: ['tables.conf'] };
+  if (nodes === 3) return { configs: [1, 2, 3].map((n) => `cluster/node-${n}.conf`), files: ['tables.conf'] };
+  throw new Error('the repository has a relay of 1 node or a cluster of 3');
+}
+
+export async function startRelay({ nodes = 1, env = {}, source = SOURCE, configs = null, files = [] } = {}) {
+  const layout = configs ? { configs, files } : repositoryRelay(nodes);
   for (let attempt = 1; ; ++attempt) {
     try {
-      return await startNodes(nodes, env);
+      return await startNodes(source, layout, env);
     } catch (error) {
       if (attempt === ATTEMPTS || !/address already in use/.test(error.message)) throw error;
     }
   }
 }
 
-async function startNodes(nodes, env) {
+async function startNodes(source, { configs, files }, env) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'pp-relay-'));
-  const configs = nodes === 1 ? ['nats.conf'] : [1, 2, 3].map((n) => `cluster/node-${n}.conf`);
-  await copyWithFreePorts([...configs, 'tables.conf'], scratch);
+  const nodes = configs.length;
+  await copyWithFreePorts(source, [...configs, ...files], scratch);
   const texts = configs.map((file) => fs.readFileSync(path.join(scratch, file), 'utf8'));
   const clientPorts = texts.map((text) => listenPort(text.replace(/websocket \{[^}]*\}|cluster \{[^}]*\}/g, '')));
   const urls = texts.map((text) => `ws://127.0.0.1:${listenPort(text, 'websocket')}`);

@@ -14,24 +14,36 @@ const RELAY_PORT = 8016;
 
 // ?relay=ws://a,ws://b names the relay's servers; else the site's
 // relay.json; else the page's own host name at the relay's port.
-// Servers named in the address are tried in their order.
+// Servers named in the address are tried in their order. An address
+// relative to the page ("/relay") is the page's own server, over wss://
+// when the page came over https://, so a web server that passes that path
+// on to the relay needs no relay.json of its own.
 async function relayServers() {
   const named = new URLSearchParams(location.search).get('relay');
   if (named) {
-    const servers = named.split(',').filter((s) => /^wss?:\/\/[^\s/]+\/?$/.test(s));
+    const servers = named.split(',').filter((s) => /^wss?:\/\/[^\s/]+(\/[^\s]*)?$/.test(s));
     if (servers.length) return { servers, inOrder: true };
   }
   try {
     const response = await fetch(new URL('../relay.json', import.meta.url));
     if (response.ok) {
       const { servers } = await response.json();
-      if (Array.isArray(servers) && servers.length && servers.every((s) => typeof s === 'string')) return { servers, inOrder: false };
+      if (Array.isArray(servers) && servers.length && servers.every((s) => typeof s === 'string'))
+        return { servers: servers.map(socketAddress), inOrder: false };
     }
   } catch (error) {
-    // No relay.json: the default below.
+    // No relay.json, or one that is no list of addresses: the default below.
   }
   const scheme = location.protocol === 'https:' ? 'wss://' : 'ws://';
   return { servers: [scheme + location.hostname + ':' + RELAY_PORT], inOrder: false };
+}
+
+const SOCKET_SCHEME = { 'https:': 'wss:', 'http:': 'ws:' };
+
+function socketAddress(server) {
+  const url = new URL(server, location.href);
+  url.protocol = SOCKET_SCHEME[url.protocol] || url.protocol;
+  return url.href;
 }
 
 async function connect(panel, onStatus) {
