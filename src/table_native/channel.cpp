@@ -160,9 +160,18 @@ std::optional<Received> Channel::open(const std::string& subject, const Bytes& s
   }
   std::optional<table::Body> body =
       table::readBody(inner->kind, inflated ? ByteView(*inflated) : inner->body);
+  if (!fromItsSide(*inner)) {
+    dropped_.unauthentic += 1;
+    return std::nullopt;
+  }
+  // A device not heard from with its key yet: its hello or join comes.
   const std::optional<table::PublicKey> signer = signerOf(*inner, body);
-  if (!signer || !verifySignature(*signer, table::signedData(clear, subject, inner->signed_part),
-                                  inner->signature)) {
+  if (!signer) {
+    dropped_.stale += 1;
+    return std::nullopt;
+  }
+  if (!verifySignature(*signer, table::signedData(clear, subject, inner->signed_part),
+                       inner->signature)) {
     dropped_.unauthentic += 1;
     return std::nullopt;
   }

@@ -75,6 +75,7 @@ class Channel {
   std::vector<Event> take();
 
   Dropped& dropped() { return dropped_; }
+  const Dropped& dropped() const { return dropped_; }
   const Traffic& sent() const { return sent_; }
   const Traffic& received() const { return received_; }
 

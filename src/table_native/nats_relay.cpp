@@ -14,6 +14,11 @@ constexpr int kReconnectWait_ms = 500;
 constexpr int kConnectTimeout_ms = 5000;
 constexpr const char* kSystemCertificates = "/etc/ssl/certs/ca-certificates.crt";
 
+// The library's threads and memory go with the last connection: closing it
+// waits for every connection to have gone.
+std::mutex g_library_lock;
+int g_connections = 0;
+
 void check(natsStatus status, const char* what) {
   if (status != NATS_OK)
     throw std::runtime_error(std::string("the relay's client refused ") + what + ": " +
@@ -31,7 +36,11 @@ bool anySecure(const std::vector<std::string>& servers) {
 NatsRelay::NatsRelay(const std::vector<std::string>& servers, const std::string& name,
                      std::function<void()> wake)
     : wake_(std::move(wake)) {
-  check(nats_Open(-1), "to start");
+  {
+    std::lock_guard<std::mutex> held(g_library_lock);
+    check(nats_Open(-1), "to start");
+    ++g_connections;
+  }
   check(natsOptions_Create(&options_), "its options");
   std::vector<const char*> urls;
   for (const std::string& server : servers) urls.push_back(server.c_str());
@@ -69,7 +78,8 @@ NatsRelay::~NatsRelay() {
     natsConnection_Destroy(connection_);
   }
   natsOptions_Destroy(options_);
-  nats_CloseAndWait(0);
+  std::lock_guard<std::mutex> held(g_library_lock);
+  if (--g_connections == 0) nats_CloseAndWait(0);
 }
 
 void NatsRelay::subscribe(const std::string& subject) {

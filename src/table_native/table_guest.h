@@ -38,7 +38,10 @@ class TableGuest {
   void take(int seat);
   int seat() const { return seat_; }
   int guestNumber() const { return guest_; }
-  std::uint32_t frameShown() const { return frame_; }
+  std::int64_t frameShown() const { return frame_; }
+  // Keys sent that the host has not said it has.
+  std::size_t unansweredKeys() const { return unanswered_.size(); }
+  const Dropped& dropped() const { return channel_.dropped(); }
   // The seats as the host last sent them.
   const std::optional<table::Seats>& seats() const { return seats_; }
 

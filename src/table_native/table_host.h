@@ -35,6 +35,9 @@ class TableHost {
   int guests() const { return static_cast<int>(devices_.size()); }
   // What tests and the benchmark read.
   std::uint32_t frameNumber() const { return maker_.number(); }
+  // Keys let in that wait for the game to ask for one.
+  std::size_t keysPending() const { return pending_.size(); }
+  const Dropped& dropped() const { return channel_.dropped(); }
 
  private:
   struct Guest {

@@ -53,8 +53,19 @@ SDL_Rect noticePlace(const Frame& notice, Size output) {
 SDL_Rect helpPlace(const Frame& help, Size output) {
   const Rect picture = letterbox(output);
   const int scale = overlayScale(picture);
-  const int width = help.width * scale;
-  const int height = help.height * scale;
+  int width = help.width * scale;
+  int height = help.height * scale;
+  // A picture smaller than the box (a window below 640 x 480) gets it
+  // shrunk to fit, rather than cut off at its edges.
+  if (width > picture.width || height > picture.height) {
+    if (static_cast<long>(width) * picture.height > static_cast<long>(height) * picture.width) {
+      height = static_cast<int>(static_cast<long>(height) * picture.width / width);
+      width = picture.width;
+    } else {
+      width = static_cast<int>(static_cast<long>(width) * picture.height / height);
+      height = picture.height;
+    }
+  }
   return {picture.x + (picture.width - width) / 2, picture.y + (picture.height - height) / 2, width,
           height};
 }

@@ -53,7 +53,8 @@ std::unique_ptr<PictureOutput> makePictureOutput(SDL_Window* window, Scaling sca
 // Where the notice goes over the picture in an `output` of that size: over the
 // picture's top left corner, in whole multiples of its pixels.
 SDL_Rect noticePlace(const Frame& notice, Size output);
-// Where the help goes: in the middle of the picture, at the notice's scale.
+// Where the help goes: in the middle of the picture, at the notice's scale;
+// shrunk to fit a picture smaller than it.
 SDL_Rect helpPlace(const Frame& help, Size output);
 // The overlays there are, where they go, in the order they are drawn.
 std::vector<PlacedOverlay> placeOverlays(const Overlays& overlays, Size output);

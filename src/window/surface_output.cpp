@@ -10,15 +10,17 @@
 namespace pp {
 namespace {
 
-// An overlay blended over the window's pixels at `place`, clipped to them.
+// An overlay blended over the window's pixels at `place`, clipped to them;
+// each of the window's pixels takes the overlay's pixel under it.
 void blendOverlay(const Frame& image, const SDL_Rect& place, SDL_Surface* pixels) {
-  const int scale = place.w / image.width;
+  if (place.w <= 0 || place.h <= 0) return;
   auto* out = static_cast<std::uint32_t*>(pixels->pixels);
   const int pitch = pixels->pitch / 4;
   const SDL_PixelFormat& format = *pixels->format;
   for (int y = std::max(0, place.y); y < std::min(pixels->h, place.y + place.h); ++y) {
     for (int x = std::max(0, place.x); x < std::min(pixels->w, place.x + place.w); ++x) {
-      const Rgba colour = image.at((x - place.x) / scale, (y - place.y) / scale);
+      const Rgba colour =
+          image.at((x - place.x) * image.width / place.w, (y - place.y) * image.height / place.h);
       std::uint32_t& pixel = out[static_cast<std::ptrdiff_t>(y) * pitch + x];
       auto mix = [&](int shift, std::uint8_t over) {
         const std::uint32_t under = (pixel >> shift) & 0xff;

@@ -7,14 +7,16 @@
 namespace pp {
 namespace {
 
-constexpr std::array<WindowKey, 7> kWindowKeys{{
+constexpr std::array<WindowKey, 8> kWindowKeys{{
     {"F1", "how to play, over the picture; F1 or Esc closes it", ""},
     {"F2", "voice on or off: the screen's words spoken", " through speech-dispatcher"},
+    {"F3", "the board in words, spoken while the voice is on", ""},
     {"Alt+Enter, F11", "full screen on or off", ""},
     {"F12", "screenshot at 4:3; Shift+F12: the native picture",
      "; each a PNG in the pictures folder (xdg-user-dir PICTURES, else ~/Pictures, else the"
      " current folder)"},
-    {"F7", "host an online table; then show or hide its link", ""},
+    {"F7", "host an online table; then show or hide its link or seats",
+     " (a guest's seats: 1 to 4 takes one, 0 gives it up)"},
     {"F8", "speaker muted or not", ""},
     {"F9, F10", "volume down, up", ""},
 }};

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
+
+#include "window/picture_output.h"
 
 namespace pp {
 namespace {
@@ -75,6 +78,30 @@ TEST(HelpOverlay, EachLineInItsColourOnAnOpaqueFramedBox) {
   EXPECT_EQ(image.at(kInset + 7, last_row + 15), kHelpHint);  // "F1 or Esc ..."
   EXPECT_TRUE(std::all_of(image.pixels.begin(), image.pixels.end(),
                           [](const Rgba& pixel) { return pixel.a == 0xff; }));
+}
+
+// In the middle of the picture, at the notice's scale; a window too small
+// for the box gets it whole, shrunk.
+TEST(HelpOverlay, PlacedInTheMiddleWholeInAnyWindow) {
+  Frame help;
+  help.width = 626;
+  help.height = 450;
+  struct Case {
+    Size output;
+    SDL_Rect expected;
+  };
+  const Case cases[] = {
+      {{640, 480}, {7, 15, 626, 450}},     {{1280, 960}, {14, 30, 1252, 900}},
+      {{1600, 960}, {174, 30, 1252, 900}},  // black bars beside the picture
+      {{554, 416}, {0, 8, 554, 398}},       // the smallest window the screen may allow
+      {{320, 240}, {0, 5, 320, 230}},
+  };
+  for (const auto& [output, expected] : cases) {
+    const SDL_Rect place = helpPlace(help, output);
+    EXPECT_EQ(std::tie(place.x, place.y, place.w, place.h),
+              std::tie(expected.x, expected.y, expected.w, expected.h))
+        << output.width << " x " << output.height;
+  }
 }
 
 }  // namespace

@@ -238,6 +238,13 @@ CONF
   grep -q "pawns: voice on" game.log || fail "no voice on the terminal: $(cat game.log)"
   press space
   expectHeard "the next screen is said as it waits" "(S = START NOW"
+  # F3 says the board: where each player's pieces stand, here before any.
+  local before
+  before=$(heard | wc -l)
+  press F3
+  for _ in $(seq 50); do [ "$(heard | wc -l)" -gt "$before" ] && break; sleep 0.1; done
+  [ "$(heard | wc -l)" -gt "$before" ] || fail "F3 said nothing: $(heard)"
+  echo "ok: F3 says the board"
   press F2
   for _ in $(seq 50); do grep -q "pawns: voice off" game.log && break; sleep 0.1; done
   local said

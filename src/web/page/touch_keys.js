@@ -25,19 +25,20 @@ export function watchForTouch(turnOn) {
 
 export class TouchKeys {
   // `press(key)` gives the game a key by its name (' ', 'Enter', 'A', ...);
-  // `give(text)` gives it typed text, `erase(n)` n Backspaces; `refocus()`
-  // hands the focus back to the picture; `longestName()` is the most
-  // letters a name may have.
-  constructor(panel, buttons, nameField, { press, give, erase, refocus, longestName }) {
+  // `give(text)` gives it typed text, `erase(n)` n Backspaces;
+  // `longestName()` is the most characters a name may have.
+  constructor(panel, buttons, nameField, { press, give, erase, longestName }) {
     this.panel = panel;
     this.buttons = buttons;
     this.nameField = nameField;
     this.press = press;
     this.give = give;
     this.erase = erase;
-    this.refocus = refocus;
     this.longestName = longestName;
     this.on = false;
+    // A key tapped that the program has not taken yet: a second tap would
+    // be typed ahead into the next screen.
+    this.held = false;
     this.shown = '';
     this.typed = '';  // what the game's line holds from the name field
     nameField.addEventListener('input', () => this.typedIntoField());
@@ -52,9 +53,9 @@ export class TouchKeys {
     dispatchEvent(new Event('resize'));
   }
 
-  // The keys of `screen`, for the record's current player.
-  show(keys, screen) {
-    const wantsName = Boolean(screen && screen.name);
+  // The keys of the screen the module tells of in `view`, for a person now.
+  show({ keys, typedName }) {
+    const wantsName = typedName;
     const shown = JSON.stringify([keys.map((k) => k.label), wantsName]);
     if (shown !== this.shown) {
       this.shown = shown;
@@ -63,19 +64,13 @@ export class TouchKeys {
     }
     this.buttons.querySelectorAll('button').forEach((b) => { b.disabled = false; });
     this.panel.removeAttribute('aria-busy');
+    this.held = false;
   }
 
   // The program is busy: a tap now would be typed ahead into the next screen.
   busy() {
-    this.hold();
-    this.panel.setAttribute('aria-busy', 'true');
-  }
-
-  // A tap's key is the screen's answer: a second tap before the program
-  // took it would be typed ahead into the next screen. The keys come back
-  // with the screen that follows, or the same one waiting again.
-  hold() {
     this.buttons.querySelectorAll('button').forEach((b) => { b.disabled = true; });
+    this.panel.setAttribute('aria-busy', 'true');
   }
 
   button(key) {
@@ -91,14 +86,15 @@ export class TouchKeys {
       button.setAttribute('aria-label', key.name + ' (' + key.label + ')');
     }
     button.addEventListener('click', () => {
-      this.hold();
+      if (this.held) return;
+      this.held = true;
       if (this.nameField.hidden === false && key.key === 'Enter') {
         this.enterName();
         return;
       }
+      // The focus stays on the key, where a screen reader put it.
       this.press(key.key);
       if (key.enter) this.press('Enter');
-      if (this.nameField.hidden) this.refocus();
     });
     return button;
   }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "window/keys.h"
 #include "window/notice.h"
 
 namespace pp {
@@ -46,6 +47,40 @@ std::vector<std::string> wrappedLines(std::string_view text, std::size_t columns
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < text.size(); at += columns)
     lines.emplace_back(text.substr(at, columns));
+  return lines;
+}
+
+Frame textPanelImage(const std::vector<std::string>& lines, const std::uint8_t font16[256][16]) {
+  constexpr int kInset = 1 + kNoticePadding;
+  std::size_t columns = 0;
+  for (const std::string& line : lines) columns = std::max(columns, line.size());
+  Frame frame;
+  frame.width = static_cast<int>(columns) * 8 + 2 * kInset;
+  frame.height = static_cast<int>(lines.size()) * kTextGlyphHeight + 2 * kInset;
+  frame.pixels.assign(static_cast<std::size_t>(frame.width) * frame.height, kNoticeFrame);
+  fill(frame, 1, 1, frame.width - 2, frame.height - 2, kNoticeBox);
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    write(frame, kInset, kInset + static_cast<int>(k) * kTextGlyphHeight, lines[k], font16);
+  return frame;
+}
+
+std::vector<std::string> seatLines(const table::Seats& seats, int me) {
+  std::vector<std::string> lines;
+  for (std::size_t k = 0; k < seats.seats.size(); ++k) {
+    const table::Seat& seat = seats.seats[k];
+    std::string holder;
+    if (seat.kind == table::SeatKind::Computer)
+      holder = "played by the computer";
+    else if (seat.kind == table::SeatKind::Guest)
+      holder = seat.guest == me ? "you" : "guest " + std::to_string(seat.guest);
+    else
+      holder = "at the host's keyboard";
+    std::string name;
+    for (const KeyCode& code : keysForText(seat.name)) name += code.bytes[0];
+    const bool turn = seats.turn == k + 1;
+    lines.push_back(std::string(turn ? "> " : "  ") + std::to_string(k + 1) + " " + name + ": " +
+                    holder);
+  }
   return lines;
 }
 

@@ -9,11 +9,19 @@
 #include <vector>
 
 #include "console/render.h"
+#include "table/wire.h"
 
 namespace pp {
 
 // The link's text, cut into lines of at most `columns` characters.
 std::vector<std::string> wrappedLines(std::string_view text, std::size_t columns);
+
+// Lines of text in the notice's colours, 8 x 16 glyphs of code page 437.
+Frame textPanelImage(const std::vector<std::string>& lines, const std::uint8_t font16[256][16]);
+
+// The lines of a guest's seats panel: each seat with its name and who holds
+// it, as the page lists them, `me` being this device's guest number.
+std::vector<std::string> seatLines(const table::Seats& seats, int me);
 
 // The panel as a picture in the notice's colours, 8 x 16 glyphs: `lines`
 // above, then the QR code of `link` (black on white, four modules of quiet

@@ -90,15 +90,32 @@ class JoinedTable final : public WindowTable {
   JoinedTable(Segment& segment, const table_native::JoinLink& link,
               const std::vector<std::string>& servers)
       : channel_(link.table, DeviceKey::generate(), servers, [this] { wake_.wake(); }),
-        guest_(segment, channel_) {}
+        guest_(segment, channel_),
+        font16_(segment.font16) {}
 
   bool takesKey(const KeyCode& key) override {
+    if (seats_shown_) {
+      seatKey(key);
+      return true;
+    }
     guest_.keyTyped(key, monotonicMicros());
     return true;
   }
 
+  // F7 shows the seats, and while they show, a digit takes one.
+  void tableKey(Announcer& announcer) override {
+    seats_shown_ = !seats_shown_;
+    showSeats(announcer);
+  }
+
   void service(Announcer& announcer, std::uint64_t now_ms) override {
     guest_.service(monotonicMicros());
+    if (seats_close_) {
+      seats_close_ = false;
+      seats_shown_ = false;
+      showSeats(announcer);
+    }
+    if (seats_shown_ && guest_.seats() != seats_) showSeats(announcer);
     const std::string flash = guest_.takeFlash();
     if (!flash.empty()) announcer.announce(flash, now_ms);
     if (guest_.status() != status_) {
@@ -113,9 +130,36 @@ class JoinedTable final : public WindowTable {
   int serviceIn_ms() const override { return untilService_ms(guest_.nextService_us()); }
 
  private:
+  void seatKey(const KeyCode& key) {
+    const char c = key.bytes[0];
+    if (key.length == 1 && c >= '0' && c <= '4') guest_.take(c - '0');
+    if (key.length == 1 && c == 27) seats_close_ = true;
+  }
+
+  void showSeats(Announcer& announcer) {
+    seats_ = guest_.seats();
+    if (!seats_shown_) {
+      announcer.setPanel({});
+      return;
+    }
+    std::vector<std::string> lines{"Seats at the table (F7 closes this):"};
+    const bool listed = seats_ && !seats_->seats.empty();
+    if (listed)
+      for (std::string& line : seatLines(*seats_, guest_.guestNumber()))
+        lines.push_back(std::move(line));
+    else
+      lines.push_back("  none yet: the host is setting up the game");
+    if (listed) lines.push_back("1 to 4 takes that seat, 0 gives yours up, Escape closes this");
+    announcer.setPanel(textPanelImage(lines, font16_));
+  }
+
   Channel channel_;
   table_native::TableGuest guest_;
+  const std::uint8_t (&font16_)[256][16];
   std::string status_;
+  bool seats_shown_ = false;
+  bool seats_close_ = false;
+  std::optional<table::Seats> seats_;
 };
 
 }  // namespace
