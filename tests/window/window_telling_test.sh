@@ -10,6 +10,7 @@
 set -euo pipefail
 mode=$1
 pawns=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'status=$?; kill "${game:-}" "${xserver:-}" "${server:-}" 2>/dev/null || true; [ $status -eq 0 ] && rm -rf "$work"; exit $status' EXIT
 cd "$work"
@@ -30,7 +31,7 @@ if [ "$mode" = voice ] && { ! command -v speech-dispatcher >/dev/null || [ ! -x 
   exit 77
 fi
 
-. "$(dirname "$0")/virtual_display.sh"
+. "$here/virtual_display.sh"
 startVirtualDisplay xvfb.log
 
 startGame() {  # options
