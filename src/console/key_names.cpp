@@ -16,18 +16,29 @@ constexpr KeyCode extended(std::uint8_t scan_code) {
   return KeyCode{2, {0, static_cast<char>(scan_code)}};
 }
 
-// F1, F2 and F8 to F12 are the console's own, so no program reads them.
-constexpr std::array<NamedKey, 19> kKeys{{
-    {"Enter", character(13)},      {"Escape", character(27)},      {"Backspace", character(8)},
-    {"Tab", character(9)},         {"F3", extended(0x3D)},         {"F4", extended(0x3E)},
-    {"F5", extended(0x3F)},        {"F6", extended(0x40)},         {"F7", extended(0x41)},
-    {"Home", extended(0x47)},      {"ArrowUp", extended(0x48)},    {"PageUp", extended(0x49)},
-    {"ArrowLeft", extended(0x4B)}, {"ArrowRight", extended(0x4D)}, {"End", extended(0x4F)},
-    {"ArrowDown", extended(0x50)}, {"PageDown", extended(0x51)},   {"Insert", extended(0x52)},
+// F1 to F3 and F8 to F12 are the console's own, so no program reads them.
+constexpr std::array<NamedKey, 18> kKeys{{
+    {"Enter", character(13)},
+    {"Escape", character(27)},
+    {"Backspace", character(8)},
+    {"Tab", character(9)},
+    {"F4", extended(0x3E)},
+    {"F5", extended(0x3F)},
+    {"F6", extended(0x40)},
+    {"F7", extended(0x41)},
+    {"Home", extended(0x47)},
+    {"ArrowUp", extended(0x48)},
+    {"PageUp", extended(0x49)},
+    {"ArrowLeft", extended(0x4B)},
+    {"ArrowRight", extended(0x4D)},
+    {"End", extended(0x4F)},
+    {"ArrowDown", extended(0x50)},
+    {"PageDown", extended(0x51)},
+    {"Insert", extended(0x52)},
     {"Delete", extended(0x53)},
 }};
 
-constexpr std::array<NamedAction, 12> kActions{{
+constexpr std::array<NamedAction, 13> kActions{{
     {"Alt+Enter", HostAction::ToggleFullscreen},
     {"F11", HostAction::ToggleFullscreen},
     {"F12", HostAction::Screenshot},
@@ -40,6 +51,7 @@ constexpr std::array<NamedAction, 12> kActions{{
     {"AudioVolumeUp", HostAction::VolumeUp},
     {"F1", HostAction::Help},
     {"F2", HostAction::ToggleVoice},
+    {"F3", HostAction::SayBoard},
 }};
 
 std::optional<HostAction> exactAction(std::string_view name) {
@@ -66,6 +78,8 @@ std::string_view pageName(HostAction action) {
       return "help";
     case HostAction::ToggleVoice:
       return "voice";
+    case HostAction::SayBoard:
+      return "board";
     case HostAction::None:
       break;
   }

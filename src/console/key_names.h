@@ -22,6 +22,7 @@ enum class HostAction {
   VolumeUp,          // F10, the volume-up key
   Help,              // F1: how to play, over the picture
   ToggleVoice,       // F2: the screen's words spoken, or no longer
+  SayBoard,          // F3: the board in words, for a screen reader
 };
 
 struct NamedKey {
@@ -54,9 +55,8 @@ HostAction actionNamed(std::string_view name, bool alt, bool shift);
 // The tables for the page, as JSON: "keys" maps a name to [length, first
 // byte, second byte], "actions" a name to its action ("fullscreen",
 // "screenshot", "native-screenshot", "mute", "volume-down", "volume-up",
-// "help", "voice"),
-// "programs" lists the programs of the chain, the main program first,
-// "unshown" is unshownCharacterKey.
+// "help", "voice", "board"), "programs" lists the programs of the chain,
+// the main program first, "unshown" is unshownCharacterKey.
 std::string consoleTablesJson();
 
 }  // namespace pp

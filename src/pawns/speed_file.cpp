@@ -12,6 +12,7 @@
 #include <string>
 
 #include "pawns/speed_file_place.h"
+#include "runtime/file_words.h"
 #include "runtime/runtime.h"
 
 namespace pp {
@@ -29,7 +30,7 @@ std::string absolute(const std::string& path) {
 }
 
 std::string fileTitle(const std::string& path) {
-  return std::string(kSpeedFileName) + " (" + absolute(path) + ")";
+  return fileInWords(kSpeedFileName, absolute(path));
 }
 
 // The first of the folders above `path` that is there but no folder; empty
@@ -233,19 +234,19 @@ std::string speedFilePath() {
 
 }  // namespace
 
-void readSpeedFile() {
+DiceSpeed readSpeedFile(DiceSpeed when_missing) {
   const std::string path = speedFilePath();
   if (const std::string part = fileInPlaceOfFolder(path); !part.empty())
     stopFileInPlaceOfFolder(path, part);
   TextFile file = openFile(path, FileMode::Read);
   if (file.failure) {
     if (file.failure->error != ENOENT) stopUnreadable(path, *file.failure);
-    diceSpeed() = *speedForChoice('D');
-    writeSpeedFile(diceSpeed());
-    return;
+    writeSpeedFile(when_missing);
+    return when_missing;
   }
-  diceSpeed() = parseSpeedFile(file);
+  const DiceSpeed speed = parseSpeedFile(file);
   closeFile(file);
+  return speed;
 }
 
 void writeSpeedFile(DiceSpeed speed) {

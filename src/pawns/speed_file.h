@@ -4,19 +4,15 @@
 // user's config folder, $XDG_CONFIG_HOME/pawns-parade (~/.config/pawns-parade).
 #pragma once
 
-#include <string_view>
-
-#include "pawns/settings.h"
+#include "pawns/dice_speed.h"
 
 namespace pp {
 
-inline constexpr std::string_view kSpeedFileName = "SPEED.DAT";
-
-// Puts the speed of the file in force. A missing file is created with the
-// speed of choice "D"; a file that cannot be read or holds anything but two
+// The speed of the file. A missing file is created with `when_missing`,
+// which is then the speed; a file that cannot be read or holds anything but two
 // whole numbers from 0 to 32767 stops the program with an error report and is
 // left as it is.
-void readSpeedFile();
+DiceSpeed readSpeedFile(DiceSpeed when_missing);
 
 // Replaces the file with the line of `speed`; a failed write stops the
 // program with an error report and leaves the old file as it was.

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "pawns/speed_file.h"
 #include "runtime/runtime.h"
 
 namespace pp {

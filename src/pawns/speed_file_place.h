@@ -4,8 +4,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace pp {
+
+inline constexpr std::string_view kSpeedFileName = "SPEED.DAT";
 
 struct SpeedFilePlace {
   std::string path;  // relative for the start folder's; empty: no home folder

@@ -56,7 +56,7 @@ void showTitleScreens() {
 }  // namespace
 
 void runPawns() {
-  readSpeedFile();
+  diceSpeed() = readSpeedFile(*speedForChoice('D'));
   GameRecord& game = record();
   if (isWonGame(game.winnerCode)) {
     // The menu returns with a new game set up: it is played on a fresh board,

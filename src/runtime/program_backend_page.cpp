@@ -8,7 +8,6 @@
 #include "runtime/backend.h"
 #include "runtime/internal.h"
 #include "runtime/page_console.h"
-#include "runtime/page_wording.h"
 
 namespace pp {
 namespace {
@@ -38,7 +37,7 @@ std::uint64_t pageSeed() {
     case ProgramStop::Kind::ChainTo:
       web::handOver(stop.next_program);
     case ProgramStop::Kind::Error:
-      detail::reportError(web::inBrowserWords(stop.report), "Press Enter to play again.");
+      detail::reportError(stop.report, "Press Enter to play again.");
       detail::markChainEnded(1);
       web::endChain(1);
     case ProgramStop::Kind::End:

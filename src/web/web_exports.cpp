@@ -45,7 +45,7 @@ const ProgramEntry kPrograms[] = {
 };
 
 Rgba g_picture[kGraphicsWidth * kTextRows * kTextGlyphHeight];
-int g_placement[6];
+std::string g_placement;
 ToneEvent g_tone;
 std::string g_error;
 
@@ -151,20 +151,22 @@ EMSCRIPTEN_KEEPALIVE ToneEvent* pp_web_pop_tone() {
   return popTone(*instanceSegment(), g_tone) ? &g_tone : nullptr;
 }
 
-// Where the picture goes on a canvas: x, y, width, height, then the size of
-// the nearest-neighbour pass.
-EMSCRIPTEN_KEEPALIVE int* pp_web_place(int picture_width, int picture_height, int canvas_width,
-                                       int canvas_height, int integer_scaling) {
+// Where the picture goes on a canvas, as JSON: "x", "y", "width", "height",
+// then "prescaledWidth" and "prescaledHeight", the size of the
+// nearest-neighbour pass.
+EMSCRIPTEN_KEEPALIVE const char* pp_web_place(int picture_width, int picture_height,
+                                              int canvas_width, int canvas_height,
+                                              int integer_scaling) {
   const Placement placement =
       placePicture({picture_width, picture_height}, {canvas_width, canvas_height},
                    integer_scaling ? Scaling::Integer : Scaling::Sharp);
-  g_placement[0] = placement.target.x;
-  g_placement[1] = placement.target.y;
-  g_placement[2] = placement.target.width;
-  g_placement[3] = placement.target.height;
-  g_placement[4] = placement.prescaled.width;
-  g_placement[5] = placement.prescaled.height;
-  return g_placement;
+  g_placement = "{\"x\":" + std::to_string(placement.target.x) +
+                ",\"y\":" + std::to_string(placement.target.y) +
+                ",\"width\":" + std::to_string(placement.target.width) +
+                ",\"height\":" + std::to_string(placement.target.height) +
+                ",\"prescaledWidth\":" + std::to_string(placement.prescaled.width) +
+                ",\"prescaledHeight\":" + std::to_string(placement.prescaled.height) + "}";
+  return g_placement.c_str();
 }
 
 // The console's key map and program list, as JSON, for the page to read once.

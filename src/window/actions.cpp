@@ -64,6 +64,7 @@ void WindowActions::perform(HostAction action, std::uint64_t now_ms) {
     // The window's guide takes these before they come here.
     case HostAction::Help:
     case HostAction::ToggleVoice:
+    case HostAction::SayBoard:
     case HostAction::None:
       break;
   }

@@ -2,7 +2,6 @@
 #include "window/narrator.h"
 
 #include "console/telling/board_words.h"
-#include "console/telling/which_screen.h"
 #include "runtime/cp437.h"
 #include "runtime/segment.h"
 
@@ -23,11 +22,7 @@ std::string Narrator::follow(const Segment& segment) {
 }
 
 std::string Narrator::sayBoard(const Segment& segment) {
-  std::string words = telling::boardWords(segment.game);
-  const std::optional<telling::ScreenId> screen = telling::whichScreen(segment);
-  if (screen == telling::ScreenId::Piece || screen == telling::ScreenId::PieceAgain)
-    words += " " + telling::choiceWords(segment.game);
-  return voice_.say(cp437TextToUtf8(words));
+  return voice_.say(cp437TextToUtf8(telling::boardWordsNow(segment)));
 }
 
 }  // namespace pp

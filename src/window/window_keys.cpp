@@ -7,9 +7,10 @@
 namespace pp {
 namespace {
 
-constexpr std::array<WindowKey, 7> kWindowKeys{{
+constexpr std::array<WindowKey, 8> kWindowKeys{{
     {"F1", "how to play, over the picture; F1 or Esc closes it", ""},
     {"F2", "voice on or off: the screen's words spoken", " through speech-dispatcher"},
+    {"F3", "the board in words, spoken while the voice is on", ""},
     {"Alt+Enter, F11", "full screen on or off", ""},
     {"F12", "screenshot at 4:3; Shift+F12: the native picture",
      "; each a PNG in the pictures folder (xdg-user-dir PICTURES, else ~/Pictures, else the"

@@ -155,9 +155,7 @@ TEST_F(SpeedFileTest, ReaderAcceptsTheWrittenLineAndItsVariants) {
   std::filesystem::current_path(speedFilePath().parent_path());
   for (const Case& c : cases) {
     putSpeedFile(c.content);
-    diceSpeed() = {-1, -1};
-    readSpeedFile();
-    EXPECT_EQ(diceSpeed(), c.speed) << c.content;
+    EXPECT_EQ(readSpeedFile({-1, -1}), c.speed) << c.content;
     EXPECT_EQ(speedFileContent(), c.content);
   }
   std::filesystem::current_path(home);
@@ -174,10 +172,9 @@ TEST_F(SpeedFileTest, WrittenSpeedIsReadBackOnTheNextStart) {
   tc.attachHere();
   const auto home = std::filesystem::current_path();
   std::filesystem::current_path(speedFilePath().parent_path());
-  diceSpeed() = {-1, -1};
-  readSpeedFile();
+  const DiceSpeed read = readSpeedFile({-1, -1});
   std::filesystem::current_path(home);
-  EXPECT_EQ(diceSpeed(), (DiceSpeed{300, 450}));
+  EXPECT_EQ(read, (DiceSpeed{300, 450}));
 }
 
 }  // namespace

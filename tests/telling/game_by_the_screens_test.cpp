@@ -60,6 +60,8 @@ class ByTheScreens {
       EXPECT_TRUE(telling::marksShown(console_.segment(), screen))
           << screen.code << " is told from what the game knows but does not show its texts";
       seen_.push_back(*id);
+      // As the page keeps it between its instances: as text.
+      teller_ = telling::Teller::recall(teller_.memory());
       const std::string words = teller_.tell(console_.segment());
       checkWords(screen, words);
       said_.push_back(words);
@@ -230,6 +232,14 @@ TEST(GameByTheScreens, ReachesEveryScreenOfThePrograms_SaysEachAndEveryTurn) {
   const int winner = r.winnerCode / 11;
   ASSERT_GE(winner, 1);
   EXPECT_TRUE(contains(all, telling::nameOf(r, winner) + " wins the game.")) << all;
+}
+
+TEST(Teller, FromDamagedMemoryStartsAfresh) {
+  for (const std::string_view memory :
+       {"", "1 2 3", "9 0 0 0 0 0", "1 x 0 0 0 0", "1 0 0 0 0 99999999999"}) {
+    const telling::Teller teller = telling::Teller::recall(memory);
+    EXPECT_EQ(teller.memory(), telling::Teller().memory()) << memory;
+  }
 }
 
 // The console's own screens, drawn as the window and the page draw them.

@@ -96,13 +96,6 @@ async function checkLayout(page, { width, height }, label) {
   }
 }
 
-const KEYS_OF = {
-  title: [' '], 'title-start': ['S', 'I'], page: [' '], menu: ['P', 'D', 'S', 'Escape'],
-  count: ['2', '3', '4'], name: ['Enter'], speed: ['A', 'B', 'C', 'D', 'E', 'F', 'G'],
-  turn: [' ', 'Escape'], piece: ['A', 'B', 'C', 'D', 'P', 'Enter'], 'piece-again': ['A', 'B', 'C', 'D', 'Enter'],
-  'no-move': [' '], refusal: [' '], won: [' '], end: [' '], sound: [' '],
-};
-
 async function shownKeys(page) {
   return page.locator('#touch-buttons button').evaluateAll((buttons) => buttons.map((b) => b.dataset.key));
 }
@@ -128,7 +121,7 @@ async function playByTouch(page, phone, label) {
     }
     if (!seen.has(screen.id)) {
       seen.add(screen.id);
-      assert.deepEqual(await shownKeys(page), KEYS_OF[screen.id], `${label}: the keys of ${screen.id}`);
+      assert.deepEqual(await shownKeys(page), screen.keys, `${label}: the keys of ${screen.id}`);
       await checkLayout(page, phone, `${label} ${screen.id}`);
     }
     switch (screen.id) {
@@ -184,7 +177,7 @@ for (const phone of PHONES) {
 
     const all = (await page.evaluate(() => window.saidAloud)).join('\n');
     for (const words of [/PAWNS-PARADE/, /ANN's turn\./, /CPU's turn\./, /ANN throws \d+\./, /CPU moves piece [A-D]/,
-      /ANN moves piece [A-D] \d+ squares\./, /piece [A-D] is home, 4 of 4\./, /(ANN|CPU) wins the game\./,
+      /ANN moves piece [A-D] \d+ squares to ring square \d+\./, /piece [A-D] is home, 4 of 4\./, /(ANN|CPU) wins the game\./,
       /CONGRATULATIONS/, /THE END/])
       assert.match(all, words);
     assert.equal(await page.locator('#announcer').getAttribute('aria-live'), 'polite');

@@ -23,7 +23,7 @@ TEST(HostKeys, KeyPressesThatAreNoTypedCharacter) {
       {SDLK_KP_ENTER, KMOD_NUM, "\r"},
       {SDLK_ESCAPE, 0, "\x1b"},
       {SDLK_BACKSPACE, 0, "\b"},
-      {SDLK_F3, 0, std::string("\0\x3d", 2)},
+      {SDLK_F4, 0, std::string("\0\x3e", 2)},
       {SDLK_UP, 0, std::string("\0\x48", 2)},
       {SDLK_DOWN, 0, std::string("\0\x50", 2)},
       {SDLK_LEFT, KMOD_SHIFT, std::string("\0\x4b", 2)},
@@ -94,7 +94,8 @@ TEST(HostKeys, KeysTheConsoleKeeps) {
       {SDLK_RETURN, 0, HostAction::None},
       {SDLK_F1, 0, HostAction::Help},
       {SDLK_F2, 0, HostAction::ToggleVoice},
-      {SDLK_F3, 0, HostAction::None},
+      {SDLK_F3, 0, HostAction::SayBoard},
+      {SDLK_F4, 0, HostAction::None},
       {SDLK_a, KMOD_LALT, HostAction::None},
   };
   for (const auto& [key, modifiers, expected] : cases)

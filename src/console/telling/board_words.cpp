@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "console/telling/record_words.h"
+#include "console/telling/which_screen.h"
 #include "runtime/record_codes.h"
 #include "shared/move_rules.h"
 
@@ -61,6 +62,13 @@ std::string choiceWords(const GameRecord& record) {
   std::string words = "With " + std::to_string(record.diceValue) + ":";
   for (int letter = 0; letter < rules::kLetters; ++letter)
     words += " " + moveWords(record, player, letter);
+  return words;
+}
+
+std::string boardWordsNow(const Segment& segment) {
+  std::string words = boardWords(segment.game);
+  const std::optional<ScreenId> id = whichScreen(segment);
+  if (id == ScreenId::Piece || id == ScreenId::PieceAgain) words += ' ' + choiceWords(segment.game);
   return words;
 }
 

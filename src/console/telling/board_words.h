@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runtime/game_record.h"
+#include "runtime/segment.h"
 
 namespace pp::telling {
 
@@ -14,5 +14,8 @@ std::string boardWords(const GameRecord& record);
 // "With 7: Piece A goes on ring square 3. Piece B can not move: ...": what
 // each piece of the current player would do with diceValue.
 std::string choiceWords(const GameRecord& record);
+// What the key that says the board says now: the board, and at a piece
+// choice what each piece would do.
+std::string boardWordsNow(const Segment& segment);
 
 }  // namespace pp::telling

@@ -1,8 +1,8 @@
 // Reading the screen's text back from its cells or its picture.
 #include "console/telling/screen_text.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <set>
 
 namespace pp {
 namespace {
@@ -34,14 +34,20 @@ std::uint64_t cellBits(const Segment& segment, int x0, int y0, int colour) {
 
 TextCell readGraphicsCell(const Segment& segment, int row, int column) {
   const int x0 = 8 * (column - 1), y0 = 8 * (row - 1);
-  std::set<int> colours;
-  for (int dy = 0; dy < 8; ++dy)
-    for (int dx = 0; dx < 8; ++dx) colours.insert(segment.screen.pixels[y0 + dy][x0 + dx]);
-  if (colours.size() == 1) return TextCell{32, 0, static_cast<std::uint8_t>(*colours.begin()), 0};
-  if (colours.size() != 2) return TextCell{0, 0, 0, 0};
+  // The cell's colours, as long as there are no more than two.
+  int colours[2] = {segment.screen.pixels[y0][x0], -1};
+  for (int dy = 0; dy < 8; ++dy) {
+    for (int dx = 0; dx < 8; ++dx) {
+      const int colour = segment.screen.pixels[y0 + dy][x0 + dx];
+      if (colour == colours[0] || colour == colours[1]) continue;
+      if (colours[1] >= 0) return TextCell{0, 0, 0, 0};
+      colours[1] = colour;
+    }
+  }
+  if (colours[1] < 0) return TextCell{32, 0, static_cast<std::uint8_t>(colours[0]), 0};
   // The glyph is drawn in the colour that is not black; on a coloured
   // background either colour may be the glyph's.
-  const int a = *colours.begin(), b = *colours.rbegin();
+  const int a = std::min(colours[0], colours[1]), b = std::max(colours[0], colours[1]);
   const std::pair<int, int> tries[] = {{b, a}, {a, b}};
   for (const auto& [foreground, background] : tries) {
     if (foreground == 0) continue;

@@ -258,7 +258,38 @@ constexpr Screen kScreens[] = {
      ""},
 };
 
+constexpr std::string_view kHelpGoal[] = {
+    "Two to four players share this screen and take turns. Each has four pieces, A to D, that go "
+    "out of the start, once round the ring of 40 squares and into the home area. The first "
+    "player with all four pieces home wins.",
+    "At a turn, shake the dice, then type the letter of the piece to move that many squares, or "
+    "P to pass. A piece that lands on another player's piece sends it back to its start. A name "
+    "that begins with CPU is played by the computer.",
+};
+
+std::string lowerCased(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
 }  // namespace
+
+std::span<const std::string_view> helpGoal() {
+  return kHelpGoal;
+}
+
+std::string helpKeysWords(const Screen& screen) {
+  if (!screen.help_keys.empty()) return std::string(screen.help_keys);
+  std::string words;
+  for (const ScreenKey& key : screen.keys) {
+    if (!words.empty()) words += ", ";
+    words += key.label;
+    if (!key.name.empty()) words += " (" + lowerCased(key.name) + ")";
+  }
+  return words;
+}
 
 std::span<const Screen> screens() {
   return kScreens;

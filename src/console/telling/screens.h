@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "runtime/runtime.h"
@@ -77,5 +78,10 @@ struct Screen {
 // In the order a player meets them.
 std::span<const Screen> screens();
 const Screen& screenOf(ScreenId id);
+
+// The help's paragraphs on the goal and the turn, before the screens' keys.
+std::span<const std::string_view> helpGoal();
+// The help's words for the keys of `screen`: "S (start), I (information)".
+std::string helpKeysWords(const Screen& screen);
 
 }  // namespace pp::telling

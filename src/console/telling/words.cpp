@@ -2,7 +2,6 @@
 #include "console/telling/words.h"
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
 #include "console/telling/record_words.h"
@@ -67,10 +66,37 @@ std::string collapsed(std::string_view text) {
 }
 
 // FNV-1a: the same digest in every instance of the page's module.
-std::uint64_t digest(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const char c : text) hash = (hash ^ static_cast<std::uint8_t>(c)) * 1099511628211ull;
+std::uint32_t digest(std::string_view text) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : text) hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
   return hash;
+}
+
+constexpr int kMemoryVersion = 1;
+
+// Numbers one blank apart; anything else, or a number out of `limit`, gives
+// none.
+std::vector<long long> numbersIn(std::string_view text, long long limit) {
+  std::vector<long long> numbers;
+  long long n = 0;
+  bool negative = false, digits = false;
+  for (std::size_t at = 0; at <= text.size(); ++at) {
+    const char c = at < text.size() ? text[at] : ' ';
+    if (c >= '0' && c <= '9') {
+      n = n * 10 + (c - '0');
+      digits = true;
+      if (n > limit) return {};
+    } else if (c == '-' && !digits && !negative) {
+      negative = true;
+    } else if (c == ' ' && digits) {
+      numbers.push_back(negative ? -n : n);
+      n = 0;
+      negative = digits = false;
+    } else {
+      return {};
+    }
+  }
+  return numbers;
 }
 
 std::string movedWords(const GameRecord& after, int player, int letter, int from, int to) {
@@ -131,7 +157,7 @@ std::string Teller::tell(const Segment& segment) {
   const int screen_number = id ? static_cast<int>(*id) : -1;
   const bool asked_again = screen && screen->line && screen_number == screen_ &&
                            lines != lines_entered_ && digest(said) == said_;
-  const std::uint64_t key =
+  const std::uint32_t key =
       digest(said + '\n' + std::to_string(screen_number) + '\n' +
              std::to_string(record.currentPlayer) + '\n' + std::to_string(asked_again ? lines : 0));
   if (!said.empty() && (key != said_key_ || asked_again)) {
@@ -204,53 +230,37 @@ std::string Teller::screenEvents(const Segment& segment, ScreenId id, bool asked
 }
 
 std::string Teller::memory() const {
-  std::string text = "1 " + std::to_string(said_key_) + ' ' + std::to_string(said_) + ' ' +
-                     std::to_string(turn_said_) + ' ' + std::to_string(screen_) + ' ' +
-                     std::to_string(lines_entered_);
+  std::string text = std::to_string(kMemoryVersion);
+  const auto put = [&text](long long n) { text += ' ' + std::to_string(n); };
+  put(said_key_);
+  put(said_);
+  put(turn_said_);
+  put(screen_);
+  put(lines_entered_);
   if (board_) {
-    for (const int p : board_->position) text += ' ' + std::to_string(p);
-    for (const int h : board_->home) text += ' ' + std::to_string(h);
-    text += ' ' + std::to_string(board_->winner_code);
+    for (const int p : board_->position) put(p);
+    for (const int h : board_->home) put(h);
+    put(board_->winner_code);
   }
   return text;
 }
 
 Teller Teller::recall(std::string_view memory) {
-  std::vector<long long> numbers;
-  std::vector<std::uint64_t> digests;
-  std::size_t at = 0;
-  int field = 0;
-  while (at < memory.size()) {
-    const std::size_t end = std::min(memory.find(' ', at), memory.size());
-    const char* first = memory.data() + at;
-    const char* last = memory.data() + end;
-    if (field == 1 || field == 2) {
-      std::uint64_t value = 0;
-      if (std::from_chars(first, last, value).ptr != last) return {};
-      digests.push_back(value);
-    } else {
-      long long value = 0;
-      if (std::from_chars(first, last, value).ptr != last) return {};
-      numbers.push_back(value);
-    }
-    ++field;
-    at = end + 1;
-  }
-  constexpr std::size_t kHead = 4, kBoard = 16 + 4 + 1;
-  if (numbers.empty() || numbers[0] != 1 || digests.size() != 2 ||
-      (numbers.size() != kHead && numbers.size() != kHead + kBoard))
+  constexpr std::size_t kHead = 6, kBoard = 16 + 4 + 1;
+  const std::vector<long long> n = numbersIn(memory, 0xFFFFFFFFll);
+  if (n.empty() || n[0] != kMemoryVersion || (n.size() != kHead && n.size() != kHead + kBoard))
     return {};
   Teller teller;
-  teller.said_key_ = digests[0];
-  teller.said_ = digests[1];
-  teller.turn_said_ = static_cast<int>(numbers[1]);
-  teller.screen_ = static_cast<int>(numbers[2]);
-  teller.lines_entered_ = static_cast<std::uint32_t>(numbers[3]);
-  if (numbers.size() == kHead + kBoard) {
+  teller.said_key_ = static_cast<std::uint32_t>(n[1]);
+  teller.said_ = static_cast<std::uint32_t>(n[2]);
+  teller.turn_said_ = static_cast<int>(n[3]);
+  teller.screen_ = static_cast<int>(n[4]);
+  teller.lines_entered_ = static_cast<std::uint32_t>(n[5]);
+  if (n.size() == kHead + kBoard) {
     rules::Board board;
-    for (int k = 0; k < 16; ++k) board.position[k] = static_cast<std::int16_t>(numbers[kHead + k]);
-    for (int k = 0; k < 4; ++k) board.home[k] = static_cast<std::int16_t>(numbers[kHead + 16 + k]);
-    board.winner_code = static_cast<std::int16_t>(numbers[kHead + 20]);
+    for (int k = 0; k < 16; ++k) board.position[k] = static_cast<std::int16_t>(n[kHead + k]);
+    for (int k = 0; k < 4; ++k) board.home[k] = static_cast<std::int16_t>(n[kHead + 16 + k]);
+    board.winner_code = static_cast<std::int16_t>(n[kHead + 20]);
     teller.board_ = board;
   }
   return teller;

@@ -38,8 +38,8 @@ class Teller {
   std::string screenEvents(const Segment& segment, ScreenId id, bool asked_again);
 
   std::optional<rules::Board> board_;  // as last seen on the board
-  std::uint64_t said_key_ = 0;         // a digest of the screen last said, with its player
-  std::uint64_t said_ = 0;             // a digest of its words alone
+  std::uint32_t said_key_ = 0;         // a digest of the screen last said, with its player
+  std::uint32_t said_ = 0;             // a digest of its words alone
   int turn_said_ = 0;                  // the player whose turn was said last
   int screen_ = -1;                    // the screen last said, as its ScreenId
   std::uint32_t lines_entered_ = 0;

@@ -7,10 +7,9 @@ import { Speaker } from './speaker.js';
 import { bytesToBase64, loadSoundSettings, SavedGame, SoundSaver, SpeedFile } from './storage.js';
 // ---- following the game: touch keys, help, screen reader, offline ----
 import { Announcer } from './announcer.js';
-import { Help } from './help.js';
+import { Help, helpOf } from './help.js';
 import { importTable, startOffline, takeNewVersion } from './offline.js';
 import { ScreenWatch } from './screen_watch.js';
-import { keysOf } from './screens.js';
 import { TouchKeys, watchForTouch } from './touch_keys.js';
 // ----
 
@@ -57,8 +56,7 @@ const sound = loadSoundSettings();
 const soundSaver = new SoundSaver(sayOfStorage);
 const picture = new Picture(canvas, document.getElementById('blink-layer'), (pw, ph, w, h) => {
   const m = host.module;
-  const at = m._pp_web_place(pw, ph, w, h, integerScaling ? 1 : 0) >> 2;
-  return m.HEAP32.subarray(at, at + 6);
+  return JSON.parse(m.UTF8ToString(m._pp_web_place(pw, ph, w, h, integerScaling ? 1 : 0)));
 });
 const speaker = new Speaker(() => host.module, () => (current && !switching ? current.module : null), sound);
 
@@ -70,15 +68,36 @@ const touchKeys = new TouchKeys(document.getElementById('touch-keys'), document.
     press: (name) => pushKey(gameKey({ key: name }, tables, cp437)),
     give: giveText,
     erase: (count) => { for (let n = 0; n < count; ++n) pushKey(gameKey({ key: 'Backspace' }, tables, cp437)); },
-    refocus,
   });
-const screenWatch = new ScreenWatch([announcer, {
-  show: (view, screen) => touchKeys.show(keysOf(screen, view.record), screen),
-  busy: () => touchKeys.busy(),
-}]);
+const screenWatch = new ScreenWatch([announcer, touchKeys]);
 
 function cp437(codePoint) {
   return host.module._pp_web_cp437(codePoint);
+}
+
+// The running program, while it waits for a key.
+function waitingModule() {
+  if (!current || switching || chainOver) return null;
+  return current.module._pp_web_waiting_for_key() !== 0 ? current.module : null;
+}
+
+// The board in words, said when asked: where every piece stands, and at a
+// piece choice what each would do.
+function sayBoard() {
+  const m = waitingModule();
+  if (m) announcer.say(m.UTF8ToString(m._pp_web_board_words()));
+}
+
+// A tap or click on the picture: a piece of the player to move chooses it,
+// the dice shake, wherever the screen takes that key; elsewhere nothing.
+function tapPicture(event) {
+  const m = waitingModule();
+  const at = m && picture.nativePoint(event.clientX, event.clientY);
+  if (!at || !notice.hidden || help.isOpen()) return;
+  const tap = JSON.parse(m.UTF8ToString(m._pp_web_tap(at.x, at.y)));
+  if (!tap) return;
+  pushKey(gameKey({ key: tap.key }, tables, cp437));
+  if (tap.enter) pushKey(gameKey({ key: 'Enter' }, tables, cp437));
 }
 
 // Typed text for the game, as far as it has characters for it: what was given.
@@ -179,7 +198,7 @@ function writeString(module, text) {
 
 async function startChain() {
   chainOver = false;
-  announcer.reset();
+  screenWatch.reset();
   hideNotice();
   const error = host.module._pp_web_create_segment(virtualTime ? 1 : 0, fixedSeed);
   if (error) {
@@ -267,6 +286,8 @@ function endOfChain(status) {
   } else {
     showNotice('The game has ended.', null);
   }
+  announcer.say(m.UTF8ToString(m._pp_web_chain_end_words(status)));
+  document.getElementById('play-again').focus();
 }
 
 // What happens each time the program gives control back.
@@ -319,6 +340,7 @@ function pushToGame(key) {
 
 const ACTIONS = {
   help: () => help.toggle(),
+  board: sayBoard,
   fullscreen: toggleFullscreen,
   mute: toggleMute,
   'volume-down': () => changeVolume(-VOLUME_STEP),
@@ -428,6 +450,7 @@ forgetSpeed.addEventListener('click', () => {
   startChain().catch(cannotGoOn);
 });
 canvas.addEventListener('pointerdown', () => { startSpeaker(); refocus(); });
+canvas.addEventListener('click', tapPicture);
 // ---- following the game ----
 document.getElementById('help-button').addEventListener('click', () => { startSpeaker(); help.open(); });
 document.getElementById('touch-keys').addEventListener('click', startSpeaker, true);
@@ -472,11 +495,15 @@ window.pawnsConsole = {
     present();
   },
   firstPictureAt() { return firstPictureAt; },
-  // The screen the page takes the program to show, and what it read of it.
+  // The screen the module tells the program shows, its keys, and the text
+  // and record it shows them on.
   screen() {
     present();
-    const { view, screen } = screenWatch;
-    return view && { id: screen ? screen.id : null, text: view.text, line: view.line, record: view.record };
+    const { view, module: m } = screenWatch;
+    return view && {
+      id: view.screen, keys: view.keys.map((k) => k.key), line: view.line,
+      text: m.UTF8ToString(m._pp_web_screen_text()), record: JSON.parse(m.UTF8ToString(m._pp_web_record_json())),
+    };
   },
   // Tones the speaker has taken from the programs, and its state.
   speaker() {
@@ -506,6 +533,7 @@ async function boot() {
   [compiled] = await Promise.all([compileModule(), savedGame.claim()]);
   host = await newInstance();
   tables = consoleTables(host.module);
+  help.fill(helpOf(host.module));
   showSound();
   refocus();
   await startChain();
@@ -538,6 +566,7 @@ async function bootGuest() {
   compiled = await compileModule();
   host = await newInstance();
   tables = consoleTables(host.module);
+  help.fill(helpOf(host.module));
   host.module._pp_web_create_segment(0, 0);
   current = host;
   showSound();

@@ -1,25 +1,17 @@
-// The page's "how to play": the goal and the keys of each screen, in a
-// dialogue over the game. While it is open no key reaches the game;
-// closing it, by its button, a key or the browser, gives the focus back to
-// where it was before the next event, so a focus moved later stays.
-import { SCREENS } from './screens.js';
+// The page's "how to play": the goal and the keys of each screen, as the
+// module tells them (src/console/telling), in a dialogue over the game.
+// While it is open no key reaches the game; closing it, by its button, a key
+// or the browser, gives the focus back to where it was before the next
+// event, so a focus moved later stays.
 
-const GOAL = [
-  'Two to four players share this screen and take turns. Each has four pieces, A to D, that go ' +
-    'out of the start, once round the ring of 40 squares and into the home area. The first ' +
-    'player with all four pieces home wins.',
-  'At a turn, shake the dice, then type the letter of the piece to move that many squares, or ' +
-    'P to pass. A piece that lands on another player\'s piece sends it back to its start. ' +
-    'A name that begins with CPU is played by the computer.',
-];
 const PAGE_KEYS = [
   ['F11 or Alt+Enter', 'full screen'], ['F8', 'sound on or off'], ['F9, F10', 'volume down, up'],
-  ['? or F1', 'this help'],
+  ['F3', 'the board in words, for a screen reader'], ['? or F1', 'this help'],
 ];
 
-function keyList(screen) {
-  if (screen.name) return 'type the name, then Enter';
-  return screen.keys.map((k) => (k.name ? `${k.label} (${k.name.toLowerCase()})` : k.label)).join(', ');
+// The module's help: { goal: [paragraph], screens: [{ help, keys }] }.
+export function helpOf(m) {
+  return JSON.parse(m.UTF8ToString(m._pp_web_help_json()));
 }
 
 function element(tag, text, attributes = {}) {
@@ -36,28 +28,33 @@ function definitions(pairs) {
 }
 
 export class Help {
-  // `dialog` is an empty <dialog>; the contents are made here.
+  // `dialog` is an empty <dialog>; its contents are made by `fill` from the
+  // module's help, once the module is there.
   constructor(dialog) {
     this.dialog = dialog;
     this.returnTo = null;
     dialog.setAttribute('aria-labelledby', 'help-title');
-    const close = element('button', 'Close', { type: 'button', id: 'help-close' });
-    close.addEventListener('click', () => this.close());
-    dialog.append(
-      element('h2', 'How to play', { id: 'help-title' }),
-      ...GOAL.map((text) => element('p', text)),
-      element('h3', 'The keys of each screen'),
-      definitions(SCREENS.map((screen) => [screen.help, keyList(screen)])),
-      element('h3', 'The page\'s own keys'),
-      definitions(PAGE_KEYS),
-      element('p', 'On a touch screen the keys of the screen showing are buttons beside or under the picture.'),
-      close);
     // Escape and the browser close it too. The dialog's `close` event comes
     // a task later, after the user may have moved on: the `open` attribute
     // going is seen at once.
     new MutationObserver(() => {
       if (!this.isOpen()) this.closed();
     }).observe(dialog, { attributes: true, attributeFilter: ['open'] });
+  }
+
+  fill(help) {
+    const close = element('button', 'Close', { type: 'button', id: 'help-close' });
+    close.addEventListener('click', () => this.close());
+    this.dialog.replaceChildren(
+      element('h2', 'How to play', { id: 'help-title' }),
+      ...help.goal.map((text) => element('p', text)),
+      element('h3', 'The keys of each screen'),
+      definitions(help.screens.map((screen) => [screen.help, screen.keys])),
+      element('h3', 'The page\'s own keys'),
+      definitions(PAGE_KEYS),
+      element('p', 'On a touch screen the keys of the screen showing are buttons beside or under the picture; '
+        + 'a tap on a piece of the player to move chooses it, and a tap on the dice shakes them.'),
+      close);
   }
 
   isOpen() {
@@ -73,7 +70,8 @@ export class Help {
     if (this.isOpen()) return;
     this.returnTo = document.activeElement || document.body;
     this.dialog.showModal();
-    document.getElementById('help-close').focus();
+    const close = document.getElementById('help-close');
+    if (close) close.focus();
   }
 
   close() {

@@ -58,8 +58,23 @@ export class Picture {
     const ratio = window.devicePixelRatio || 1;
     const width = Math.max(1, Math.round(this.canvas.clientWidth * ratio));
     const height = Math.max(1, Math.round(this.canvas.clientHeight * ratio));
-    const [x, y, w, h, pw, ph] = this.place(this.native.width, this.native.height, width, height);
-    return { ratio, width, height, x, y, w, h, pw, ph };
+    const placed = this.place(this.native.width, this.native.height, width, height);
+    return {
+      ratio, width, height, x: placed.x, y: placed.y, w: placed.width, h: placed.height,
+      pw: placed.prescaledWidth, ph: placed.prescaledHeight,
+    };
+  }
+
+  // The native pixel under the page's point (`clientX`, `clientY`), or null
+  // off the picture.
+  nativePoint(clientX, clientY) {
+    if (this.native.width === 0) return null;
+    const place = this.placement();
+    const box = this.canvas.getBoundingClientRect();
+    const x = Math.floor(((clientX - box.left) * place.ratio - place.x) * this.native.width / place.w);
+    const y = Math.floor(((clientY - box.top) * place.ratio - place.y) * this.native.height / place.h);
+    if (x < 0 || y < 0 || x >= this.native.width || y >= this.native.height) return null;
+    return { x, y };
   }
 
   draw() {

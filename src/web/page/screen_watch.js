@@ -1,31 +1,42 @@
-// What the running program shows, read from its instance when the picture
-// changed: the text on the screen, whether it reads a typed line, the
-// record; handed to those that follow the game (the touch keys, the
-// announcer) with the screen it is.
-import { screenOf } from './screens.js';
+// What the running program shows, told by the module (src/console/telling)
+// when the picture changed: the screen, the keys a person presses on it now
+// and the words that are new for a screen reader; handed to those that
+// follow the game (the touch keys, the announcer).
 
 // A program that stops waiting this long is busy: its keys are put away.
 const BUSY_AFTER_MS = 150;
 
-export function readView(m) {
-  return {
-    text: m.UTF8ToString(m._pp_web_screen_text()),
-    line: m._pp_web_line_input() !== 0,
-    graphics: m._pp_web_graphics_mode() !== 0,
-    record: JSON.parse(m.UTF8ToString(m._pp_web_record_json())),
-  };
+// The module's telling of the screen now, going on from `memory`, what the
+// last telling left ('' for a new chain): { screen, line, typedName, keys,
+// words, memory }.
+export function tellOf(m, memory) {
+  const bytes = new TextEncoder().encode(memory + '\0');
+  const at = m._malloc(bytes.length);
+  try {
+    m.HEAPU8.set(bytes, at);
+    return JSON.parse(m.UTF8ToString(m._pp_web_tell(at)));
+  } finally {
+    m._free(at);
+  }
 }
 
 export class ScreenWatch {
-  // Each follower has `show(view, screen)` for a program waiting for a key
-  // and `busy()` for one that is not (or no program at all).
+  // Each follower has `show(view)` for a program waiting for a key and
+  // `busy()` for one that is not (or no program at all).
   constructor(followers) {
     this.followers = followers;
     this.module = null;
     this.seen = null;
     this.view = null;
-    this.screen = null;
+    this.memory = '';
     this.busyTimer = 0;
+  }
+
+  // A new chain: nothing of the last one is told again.
+  reset() {
+    this.memory = '';
+    this.seen = null;
+    this.view = null;
   }
 
   // After each picture: `m` the running instance, or null when none runs.
@@ -42,9 +53,9 @@ export class ScreenWatch {
     if (m === this.module && seen === this.seen) return;
     this.module = m;
     this.seen = seen;
-    this.view = readView(m);
-    this.screen = screenOf(this.view);
-    this.followers.forEach((f) => f.show(this.view, this.screen));
+    this.view = tellOf(m, this.memory);
+    this.memory = this.view.memory;
+    this.followers.forEach((f) => f.show(this.view));
   }
 
   // The chain stopped: nothing to press until it starts again.

@@ -25,16 +25,14 @@ export function watchForTouch(turnOn) {
 
 export class TouchKeys {
   // `press(key)` gives the game a key by its name (' ', 'Enter', 'A', ...);
-  // `give(text)` gives it typed text, `erase(n)` n Backspaces; `refocus()`
-  // hands the focus back to the picture.
-  constructor(panel, buttons, nameField, { press, give, erase, refocus }) {
+  // `give(text)` gives it typed text, `erase(n)` n Backspaces.
+  constructor(panel, buttons, nameField, { press, give, erase }) {
     this.panel = panel;
     this.buttons = buttons;
     this.nameField = nameField;
     this.press = press;
     this.give = give;
     this.erase = erase;
-    this.refocus = refocus;
     this.on = false;
     this.shown = '';
     this.typed = '';  // what the game's line holds from the name field
@@ -50,9 +48,9 @@ export class TouchKeys {
     dispatchEvent(new Event('resize'));
   }
 
-  // The keys of `screen`, for the record's current player.
-  show(keys, screen) {
-    const wantsName = Boolean(screen && screen.name);
+  // The keys of the screen the module tells of in `view`, for a person now.
+  show({ keys, typedName }) {
+    const wantsName = typedName;
     const shown = JSON.stringify([keys.map((k) => k.label), wantsName]);
     if (shown !== this.shown) {
       this.shown = shown;
@@ -86,9 +84,9 @@ export class TouchKeys {
         this.enterName();
         return;
       }
+      // The focus stays on the key, where a screen reader put it.
       this.press(key.key);
       if (key.enter) this.press('Enter');
-      if (this.nameField.hidden) this.refocus();
     });
     return button;
   }
