@@ -2,8 +2,9 @@
 // the built module's codec (as the page loads it) against the test vectors
 // the C++ tests read, and the page's channel, module and WebCrypto together
 // over a relay in memory: what a device's own key signed passes once, and
-// what is changed, replayed, sent elsewhere, sealed with another table's key
-// or signed by another device does not; then random and mutated messages.
+// what is changed, replayed, sent elsewhere, sealed with another table's key,
+// signed by another device or inflates past its bound does not; then random
+// and mutated messages.
 //   node table_reader_test.mjs SITE
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -148,7 +149,7 @@ async function settled(...devices) {
   for (const d of devices) await d.channel.incoming;
 }
 
-test('a message passes once, signed by its sender; changed, replayed, moved, foreign or forged ones are dropped', async () => {
+test('a message passes once, signed by its sender; changed, replayed, moved, foreign, forged or swelling ones are dropped', async () => {
   const relay = memoryRelay();
   const hostKey = await DeviceKey.make();
   const table = newTable(hostKey.id);
@@ -197,6 +198,21 @@ test('a message passes once, signed by its sender; changed, replayed, moved, for
   host.channel.send('h', KIND.hello, { startedMs: 1, hostKey: hostKey.publicRaw });
   await settled(host, guest);
   assert.equal(guest.heard.length, 2, "the host's next message still passes");
+
+  // A host's frames whose deflated body would inflate past its bound.
+  const huge = new Uint8Array(4 * 1024 * 1024);
+  const squeezed = new Uint8Array(await new Response(new Blob([huge]).stream()
+    .pipeThrough(new CompressionStream('deflate-raw'))).arrayBuffer());
+  const wire = new Wire(await pageModule());
+  wire.start(hostKey.id, hostKey.id, host.channel.sessionBytes);
+  const subject = subjectOf(table, 'h');
+  const header = Uint8Array.of(2, ...host.channel.sessionBytes, 0, 0, 1, 0);
+  const prepared = wire.prepare(KIND.frames, 1, new Uint8Array(8), subject, squeezed);
+  const signed = Uint8Array.of(...header, ...prepared.signed.subarray(header.length));
+  const bomb = await seal(key, header, subject, Uint8Array.of(...prepared.inner, ...(await hostKey.sign(signed))));
+  const malformed = guest.channel.dropped.malformed;
+  await send(subject, bomb);
+  assert.equal(guest.channel.dropped.malformed, malformed + 1, 'a body that inflates past its bound');
 
   // A foreign table's message.
   const foreignHost = await DeviceKey.make();
