@@ -99,7 +99,7 @@ async function checkLayout(page, { width, height }, label) {
 // What each screen says, from the texts the programs print.
 const SCREEN_SAYS = {
   title: 'DAR IVAV PRESENTS PC (SPACE BAR)', 'title-start': 'PAWNS-PARADE VERSION EGA 1.0',
-  page: '(HIT SPACE BAR)', menu: 'P = PLAY GAME D = SET DICE S = SET SOUND ESC = QUIT GAME',
+  sharing: 'A COPY OF PAWNS - PARADE', information: '(HIT SPACE BAR)', menu: 'P = PLAY GAME D = SET DICE S = SET SOUND ESC = QUIT GAME',
   speed: 'TO SET THE SPEED OF SHAKEN DICE A - FASTEST G - SLOWEST ENTER A-G:', sound: 'TO TOGGLE YOUR SOUND TO',
   count: 'HOW MANY PLAYERS WILL BE PLAYING? PLEASE ENTER 2-4 NOW:', name: 'PLEASE ENTER THE',
   turn: 'READY TO PLAY PRESS SPACE BAR TO SHAKE DICE', piece: 'A - D or P',
@@ -177,7 +177,7 @@ for (const phone of PHONES) {
     const { page, errors } = await openPage(context);
     assert.equal(await page.evaluate(() => document.documentElement.classList.contains('touch')), true);
     const seen = await playByTouch(page, phone, `${phone.width}x${phone.height}`);
-    for (const id of ['title', 'title-start', 'page', 'menu', 'speed', 'sound', 'count', 'name', 'turn', 'piece', 'won', 'end'])
+    for (const id of ['title', 'title-start', 'sharing', 'menu', 'speed', 'sound', 'count', 'name', 'turn', 'piece', 'won', 'end'])
       assert.ok(seen.has(id), `the game went through ${id}`);
     const said = (await page.evaluate(() => window.saidAloud)).join('\n');
     for (const id of seen) assert.ok(said.includes(SCREEN_SAYS[id]), `${id} is said: ${SCREEN_SAYS[id]}`);
