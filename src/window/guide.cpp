@@ -25,7 +25,12 @@ bool Guide::takesKey(HostAction action, SDL_Keycode key, bool repeat, std::uint6
     return true;
   }
   if (action == HostAction::SayBoard) {
-    if (!repeat) tellTrouble(narrator_.sayBoard(segment_), now_ms);
+    if (repeat) return true;
+    // Said where a player who pressed it by mistake, or too soon, sees it.
+    if (!narrator_.on())
+      announcer_.announce("The board is said with the voice on: F2", now_ms);
+    else
+      tellTrouble(narrator_.sayBoard(segment_), now_ms);
     return true;
   }
   if (!help_open_) return false;

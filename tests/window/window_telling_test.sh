@@ -10,6 +10,7 @@
 set -euo pipefail
 mode=$1
 pawns=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'status=$?; kill "${game:-}" "${xserver:-}" "${server:-}" 2>/dev/null || true; [ $status -eq 0 ] && rm -rf "$work"; exit $status' EXIT
 cd "$work"
@@ -30,7 +31,7 @@ if [ "$mode" = voice ] && { ! command -v speech-dispatcher >/dev/null || [ ! -x 
   exit 77
 fi
 
-. "$(dirname "$0")/virtual_display.sh"
+. "$here/virtual_display.sh"
 startVirtualDisplay xvfb.log
 
 startGame() {  # options
@@ -238,6 +239,13 @@ CONF
   grep -q "pawns: voice on" game.log || fail "no voice on the terminal: $(cat game.log)"
   press space
   expectHeard "the next screen is said as it waits" "(S = START NOW"
+  # F3 says the board: where each player's pieces stand, here before any.
+  local before
+  before=$(heard | wc -l)
+  press F3
+  for _ in $(seq 50); do [ "$(heard | wc -l)" -gt "$before" ] && break; sleep 0.1; done
+  [ "$(heard | wc -l)" -gt "$before" ] || fail "F3 said nothing: $(heard)"
+  echo "ok: F3 says the board"
   press F2
   for _ in $(seq 50); do grep -q "pawns: voice off" game.log && break; sleep 0.1; done
   local said
