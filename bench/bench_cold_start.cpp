@@ -105,13 +105,14 @@ int main(int argc, char** argv) {
       bench::XServer server(size);
       const pp::TempFolder home;
       const Pictures title = titlePictures(server, game, home.str());
-      std::vector<double> appears, shown, ratios;
+      std::vector<double> appears, shown, ratios, gaps;
       bench::ScreenSize window{0, 0};
       for (int run = 0; run < kStarts; ++run) {
         const Start start = coldStart(server, game, home.str(), title);
         appears.push_back(start.appears_ms);
         shown.push_back(start.title_ms);
         ratios.push_back(start.title_ms / start.appears_ms);
+        gaps.push_back(start.title_ms - start.appears_ms);
         window = start.window;
       }
       const double ratio = median(ratios);
@@ -119,10 +120,10 @@ int main(int argc, char** argv) {
       met = met && ok;
       std::printf(
           "  %4d x %4d (window %4d x %4d): window appears %5.1f ms, whole title %5.1f ms "
-          "(%5.1f to %5.1f), ratio %.2f (target: at most %.1f) %s\n",
+          "(%5.1f to %5.1f), %.1f ms after the window; ratio %.2f (target: at most %.1f) %s\n",
           size.width, size.height, window.width, window.height, median(appears), median(shown),
           *std::min_element(shown.begin(), shown.end()),
-          *std::max_element(shown.begin(), shown.end()), ratio, kTargetRatio,
+          *std::max_element(shown.begin(), shown.end()), median(gaps), ratio, kTargetRatio,
           ok ? "MET" : "MISSED");
     }
     return met ? 0 : 1;

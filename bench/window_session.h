@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -187,10 +188,17 @@ class XServer {
 
 // The game `game` (a `pawns`) started as a player starts it on `server`,
 // silent through SDL's dummy audio driver, in `folder` as its home; returns
-// its process.
-inline pid_t startGame(const XServer& server, const std::string& game, const std::string& folder) {
+// its process; with `own_group`, in a process group of its own.
+inline pid_t startGame(const XServer& server, const std::string& game, const std::string& folder,
+                       bool own_group = false) {
   const pid_t pid = fork();
   if (pid == 0) {
+    if (own_group) {
+      // As a terminal's shell starts a job: the signals of a terminal do
+      // what they do by default, whatever the benchmark was started under.
+      setpgid(0, 0);
+      for (const int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) std::signal(signal, SIG_DFL);
+    }
     if (chdir(folder.c_str()) != 0) _exit(126);
     setenv("DISPLAY", server.name().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -208,16 +216,19 @@ inline pid_t startGame(const XServer& server, const std::string& game, const std
 // The game started by startGame() in a scratch folder, its window found.
 class GameWindow {
  public:
-  // `game`: the `pawns` to start.
-  GameWindow(XServer& server, const std::string& game) : server_(server) {
-    pid_ = startGame(server, game, folder_.str());
+  // `game`: the `pawns` to start; `own_group`: in a process group of its
+  // own, as a terminal starts it, so that a signal can go to the whole game.
+  GameWindow(XServer& server, const std::string& game, bool own_group = false) : server_(server) {
+    pid_ = startGame(server, game, folder_.str(), own_group);
     findWindow();
   }
   ~GameWindow() {
     if (damage_ != 0) XDamageDestroy(display(), damage_);
     XSync(display(), False);
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    if (!ended_) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
   }
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;
@@ -227,6 +238,17 @@ class GameWindow {
   pid_t program() const {
     const std::vector<pid_t> children = childrenOf(pid_);
     return children.empty() ? -1 : children.front();
+  }
+
+  // Sends `signal` to the host, or to the game's whole process group (as
+  // Ctrl+C in a terminal does), and waits for the game to end: the ms it
+  // took.
+  double closeBy(int signal, bool whole_group) {
+    const Clock::time_point start = Clock::now();
+    kill(whole_group ? -pid_ : pid_, signal);
+    waitpid(pid_, nullptr, 0);
+    ended_ = true;
+    return millisSince(start);
   }
 
   void press(KeySym key) {
@@ -317,6 +339,7 @@ class GameWindow {
   XServer& server_;
   pp::TempFolder folder_;
   pid_t pid_ = -1;
+  bool ended_ = false;
   Window window_ = 0;
   Damage damage_ = 0;
   int damage_event_ = 0;
@@ -327,7 +350,7 @@ class GameWindow {
 class WindowPixels {
  public:
   WindowPixels(Display* display, Window window, ScreenSize size)
-      : display_(display), window_(window) {
+      : display_(display), window_(window), size_(size) {
     const int screen = DefaultScreen(display);
     image_ = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
                              ZPixmap, nullptr, &info_, static_cast<unsigned>(size.width),
@@ -351,6 +374,7 @@ class WindowPixels {
   WindowPixels(const WindowPixels&) = delete;
   WindowPixels& operator=(const WindowPixels&) = delete;
 
+  ScreenSize size() const { return size_; }
   // The window's pixels now; empty when they cannot be read (it went).
   std::vector<char> read() {
     if (!XShmGetImage(display_, window_, image_, 0, 0, AllPlanes)) return {};
@@ -361,6 +385,7 @@ class WindowPixels {
  private:
   Display* display_;
   Window window_;
+  ScreenSize size_;
   XShmSegmentInfo info_{};
   XImage* image_ = nullptr;
 };
@@ -387,7 +412,8 @@ class StartWatch {
     start_ = Clock::now();
   }
   ~StartWatch() {
-    pixels_.reset();
+    pixels_ = nullptr;
+    made_.clear();
     for (const auto& [window, damage] : damages_) XDamageDestroy(display_, damage);
     XSelectInput(display_, DefaultRootWindow(display_), NoEventMask);
     XSync(display_, False);
@@ -444,15 +470,26 @@ class StartWatch {
       XEvent event;
       XNextEvent(display_, &event);
       const double at_ms = millisSince(start_);
-      if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(display_))
+      if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(display_)) {
         damages_[event.xcreatewindow.window] =
             XDamageCreate(display_, event.xcreatewindow.window, XDamageReportRawRectangles);
+        // Made with the window, so that none of the watch's own work falls
+        // between the window's appearance and its first picture.
+        made_.try_emplace(event.xcreatewindow.window, display_, event.xcreatewindow.window,
+                          ScreenSize{event.xcreatewindow.width, event.xcreatewindow.height});
+      }
       if (event.type == MapNotify && window_ == 0 && isGameWindow(event.xmap.window)) {
         window_ = event.xmap.window;
         XWindowAttributes attributes{};
         XGetWindowAttributes(display_, window_, &attributes);
         size_ = {attributes.width, attributes.height};
-        pixels_.emplace(display_, window_, size_);
+        auto made = made_.find(window_);
+        if (made == made_.end() || made->second.size().width != size_.width ||
+            made->second.size().height != size_.height) {
+          made_.erase(window_);
+          made = made_.try_emplace(window_, display_, window_, size_).first;
+        }
+        pixels_ = &made->second;
         pending_.push_back({Seen::Appeared, at_ms});
       }
       if (event.type == damage_event_ + XDamageNotify && window_ != 0 &&
@@ -480,7 +517,8 @@ class StartWatch {
   std::map<Window, Damage> damages_;
   Window window_ = 0;
   ScreenSize size_{0, 0};
-  std::optional<WindowPixels> pixels_;
+  std::map<Window, WindowPixels> made_;
+  WindowPixels* pixels_ = nullptr;
   std::vector<Seen> pending_;
   double last_drawn_ms_ = -1;
 };

@@ -3,6 +3,7 @@
 
 #include <nats/nats.h>
 
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
@@ -12,6 +13,8 @@ namespace {
 
 constexpr int kReconnectWait_ms = 500;
 constexpr int kConnectTimeout_ms = 5000;
+constexpr int kDrain_ms = 2000;
+constexpr int kFlush_ms = 500;
 constexpr const char* kSystemCertificates = "/etc/ssl/certs/ca-certificates.crt";
 
 // The library's threads and memory go with the last connection: closing it
@@ -56,6 +59,7 @@ NatsRelay::NatsRelay(const std::vector<std::string>& servers, const std::string&
   check(natsOptions_SetSendAsap(options_, true), "to send at once");
   check(natsOptions_SetDisconnectedCB(options_, onDisconnected, this), "a callback");
   check(natsOptions_SetReconnectedCB(options_, onConnected, this), "a callback");
+  check(natsOptions_SetClosedCB(options_, onClosed, this), "a callback");
   check(natsOptions_SetRetryOnFailedConnect(options_, true, onConnected, this), "to retry");
   if (anySecure(servers)) {
     check(natsOptions_SetSecure(options_, true), "TLS");
@@ -72,9 +76,25 @@ NatsRelay::NatsRelay(const std::vector<std::string>& servers, const std::string&
 }
 
 NatsRelay::~NatsRelay() {
-  for (natsSubscription* subscription : subscriptions_) natsSubscription_Destroy(subscription);
+  {
+    std::lock_guard<std::mutex> held(lock_);
+    closing_ = true;
+  }
+  for (natsSubscription* subscription : subscriptions_) {
+    // Every message under way goes to its callback, which drops it, first.
+    if (natsSubscription_Drain(subscription) == NATS_OK)
+      natsSubscription_WaitForDrainCompletion(subscription, kDrain_ms);
+    natsSubscription_Destroy(subscription);
+  }
   if (connection_ != nullptr) {
+    // What was published last (a host's word that it goes) leaves first.
+    if (natsConnection_Status(connection_) == NATS_CONN_STATUS_CONNECTED)
+      natsConnection_FlushTimeout(connection_, kFlush_ms);
     natsConnection_Close(connection_);
+    // The closed callback is the connection's last.
+    std::unique_lock<std::mutex> held(lock_);
+    closed_signal_.wait_for(held, std::chrono::milliseconds(kDrain_ms), [this] { return closed_; });
+    held.unlock();
     natsConnection_Destroy(connection_);
   }
   natsOptions_Destroy(options_);
@@ -119,9 +139,17 @@ void NatsRelay::onDisconnected(natsConnection*, void* self) {
   static_cast<NatsRelay*>(self)->queue({RelayEvent::Kind::Disconnected, {}, {}});
 }
 
+void NatsRelay::onClosed(natsConnection*, void* self) {
+  auto* relay = static_cast<NatsRelay*>(self);
+  std::lock_guard<std::mutex> held(relay->lock_);
+  relay->closed_ = true;
+  relay->closed_signal_.notify_all();
+}
+
 void NatsRelay::queue(RelayEvent event) {
   {
     std::lock_guard<std::mutex> held(lock_);
+    if (closing_) return;
     events_.push_back(std::move(event));
   }
   if (wake_) wake_();

@@ -5,6 +5,7 @@
 // on the caller's thread, so the table's code runs on one thread only.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -48,6 +49,7 @@ class NatsRelay {
   static void onMessage(natsConnection*, natsSubscription*, natsMsg* message, void* self);
   static void onConnected(natsConnection*, void* self);
   static void onDisconnected(natsConnection*, void* self);
+  static void onClosed(natsConnection*, void* self);
   void queue(RelayEvent event);
 
   std::function<void()> wake_;
@@ -55,7 +57,12 @@ class NatsRelay {
   natsConnection* connection_ = nullptr;
   std::vector<natsSubscription*> subscriptions_;
   mutable std::mutex lock_;
+  std::condition_variable closed_signal_;
   std::vector<RelayEvent> events_;
+  // Once closing, what libnats's threads still report is dropped; this
+  // object goes only after libnats has called its last callback.
+  bool closing_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace pp::table_native

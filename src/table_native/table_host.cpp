@@ -2,6 +2,7 @@
 #include "table_native/table_host.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "console/table_seats.h"
 
@@ -69,6 +70,14 @@ TableHost::TableHost(Segment& segment, Channel& channel, std::int64_t started_ms
   const std::int64_t now_us = monotonicMicros();
   sayHello(now_us);
   frame_due_us_ = now_us;
+}
+
+TableHost::~TableHost() {
+  try {
+    channel_.send("h", table::Away{});
+  } catch (const std::exception&) {
+    // Going anyway: the guests find the host away once its hellos stop.
+  }
 }
 
 // ---- this window's keyboard ---------------------------------------------------

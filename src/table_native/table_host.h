@@ -23,6 +23,10 @@ class TableHost {
   // `segment` is the game's; `channel` this window's line, whose device is
   // the table's host.
   TableHost(Segment& segment, Channel& channel, std::int64_t started_ms);
+  // The guests hear that the host has gone.
+  ~TableHost();
+  TableHost(const TableHost&) = delete;
+  TableHost& operator=(const TableHost&) = delete;
 
   // A key typed at this window: false when it is the game's as without a
   // table; true when the table took it (let in for the seat whose turn it

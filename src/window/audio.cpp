@@ -2,6 +2,7 @@
 #include "window/audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,19 @@ constexpr float kFullVolumeAmplitude = 0.4f;
 // unbroken stream.
 constexpr std::int64_t kLinger_us = 500000;
 
+void sayNothing(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA's library prints lines of its own where there is no sound card,
+// before the one line that says so: its error handler is made silent, in
+// the library SDL uses. The handle stays open, so the handler stays.
+void quietenAlsaLibrary() {
+  using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (alsa == nullptr) return;
+  if (const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(sayNothing);
+}
+
 void wake(std::atomic<std::uint32_t>& signal) {
   signal.fetch_add(1);
   futexWakeAll(signal);
@@ -29,6 +43,7 @@ void wake(std::atomic<std::uint32_t>& signal) {
 
 HostAudio::HostAudio(Segment& segment, int volume_percent, bool muted)
     : segment_(segment), volume_percent_(std::clamp(volume_percent, 0, 100)), muted_(muted) {
+  quietenAlsaLibrary();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "pawns: no sound: SDL_InitSubSystem(SDL_INIT_AUDIO): %s\n",
                  SDL_GetError());

@@ -61,7 +61,8 @@ pid_t startChain(int fd, Segment& segment, StartGate& gate) {
 
 bool HostChain::ended() {
   int status = 0;
-  if (waitpid(program_, &status, WNOHANG) != program_) return false;
+  if (reaped_ || waitpid(program_, &status, WNOHANG) != program_) return false;
+  reaped_ = true;
   if (WIFSIGNALED(status)) {
     std::fprintf(stderr, "pawns: the program %s was stopped by signal %d (%s)\n",
                  runningProgram().c_str(), WTERMSIG(status), strsignal(WTERMSIG(status)));
@@ -76,18 +77,26 @@ bool HostChain::ended() {
   return true;
 }
 
+// A signal to the whole group (Ctrl+C in a terminal) may have ended the
+// program, and the loop reaped it, before the window's close is handled.
 void HostChain::stop() {
+  if (reaped_) return;
   ::kill(program_, SIGTERM);
   for (int waited_ms = 0; waited_ms < kTerminateGrace_ms; waited_ms += kTerminateStep_ms) {
-    if (waitpid(program_, nullptr, WNOHANG) == program_) return;
+    if (waitpid(program_, nullptr, WNOHANG) == program_) {
+      reaped_ = true;
+      return;
+    }
     usleep(kTerminateStep_ms * 1000);
   }
   kill();
 }
 
 void HostChain::kill() {
+  if (reaped_) return;
   ::kill(program_, SIGKILL);
   waitpid(program_, nullptr, 0);
+  reaped_ = true;
 }
 
 std::string HostChain::runningProgram() const {

@@ -49,6 +49,8 @@ class HostChain {
   SnapshotKeeper* keeper_ = nullptr;
   int exit_status_ = 0;
   bool left_report_ = false;
+  // Once waited for, its pid is no longer ours to signal or wait for.
+  bool reaped_ = false;
 };
 
 }  // namespace pp

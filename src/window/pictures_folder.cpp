@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 
 namespace pp {
 namespace {
@@ -126,7 +127,14 @@ std::optional<std::string> askDesktopForPictures() {
 }
 
 std::string picturesFolder() {
-  return choosePicturesFolder(askDesktopForPictures(), variable("HOME"), isFolder);
+  const std::string folder =
+      choosePicturesFolder(askDesktopForPictures(), variable("HOME"), isFolder);
+  if (folder != ".") return folder;
+  // The notice names the file where it can be found, whatever folder the
+  // game was started from.
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  return error ? folder : here.string();
 }
 
 }  // namespace pp

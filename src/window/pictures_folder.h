@@ -25,7 +25,8 @@ std::string findOnPath(const std::string& name);
 // straight, no shell, with that one fixed argument.
 std::optional<std::string> askDesktopForPictures();
 
-// The folder for this screenshot, looked up afresh each time.
+// The folder for this screenshot, looked up afresh each time; the current
+// folder by its full path, so the notice names where the file is.
 std::string picturesFolder();
 
 }  // namespace pp

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,13 +50,13 @@ std::string readFile(const std::string& path) {
   return text.str();
 }
 
-std::string natsServer() {
+}  // namespace
+
+std::string natsServerPath() {
   for (const char* candidate : {"/usr/sbin/nats-server", "/usr/bin/nats-server"})
     if (access(candidate, X_OK) == 0) return candidate;
-  throw std::runtime_error("nats-server is missing: scripts/install-deps installs it");
+  return "";
 }
-
-}  // namespace
 
 RelayProcess::RelayProcess() {
   const std::string relay = std::string(PP_SOURCE_DIR) + "/relay/";
@@ -75,11 +76,15 @@ RelayProcess::~RelayProcess() {
 }
 
 void RelayProcess::start() {
-  const std::string server = natsServer();
+  const std::string server = natsServerPath();
+  if (server.empty())
+    throw std::runtime_error("nats-server is missing: scripts/install-deps installs it");
   const std::string config = folder_.file("nats.conf");
   const std::string log = folder_.file("relay.log");
   server_ = fork();
   if (server_ == 0) {
+    // A test that dies takes its relay with it.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     execl(server.c_str(), server.c_str(), "-c", config.c_str(), "-l", log.c_str(), nullptr);
     _exit(127);
   }

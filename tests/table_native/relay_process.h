@@ -12,6 +12,9 @@
 
 namespace pp {
 
+// Where nats-server is, "" when it is not installed.
+std::string natsServerPath();
+
 class RelayProcess {
  public:
   RelayProcess();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "console/table_seats.h"
@@ -44,7 +45,10 @@ Table hostedTable(const DeviceKey& key) {
 
 class TableAtTwoWindows : public ::testing::Test {
  protected:
-  TableAtTwoWindows() {
+  // A machine without nats-server (a package's build) skips these.
+  void SetUp() override {
+    if (natsServerPath().empty()) GTEST_SKIP() << "nats-server is not installed";
+    relay_.emplace();
     DeviceKey key = DeviceKey::generate();
     table_ = hostedTable(key);
     host_channel_ = std::make_unique<Channel>(table_, std::move(key), servers(), nullptr);
@@ -55,7 +59,7 @@ class TableAtTwoWindows : public ::testing::Test {
     guest_ = std::make_unique<TableGuest>(guest_segment_.segment(), *guest_channel_);
   }
 
-  std::vector<std::string> servers() const { return {relay_.natsUrl()}; }
+  std::vector<std::string> servers() const { return {relay_->natsUrl()}; }
 
   // Runs the host's game, both tables and the relay between them until
   // `done`, or fails after `timeout`.
@@ -110,7 +114,7 @@ class TableAtTwoWindows : public ::testing::Test {
     pump([this] { return guest_->seat() == kGuestSeat; }, "the guest's seat");
   }
 
-  RelayProcess relay_;
+  std::optional<RelayProcess> relay_;
   TempFolder folder_;
   TestConsole console_{1};
   Table table_;
@@ -156,10 +160,10 @@ TEST_F(TableAtTwoWindows, AWholeGameWithTheGuestsPictureTheHostsAtEveryTurnBox) 
 
 TEST_F(TableAtTwoWindows, TheGuestComesBackToItsSeatAfterTheRelayRestarts) {
   setUp();
-  relay_.stop();
+  relay_->stop();
   pump([this] { return guest_->status() == "Reconnecting to the relay..."; },
        "the guest seeing the relay go");
-  relay_.start();
+  relay_->start();
   pump([this] { return guest_->status().empty(); }, "the guest back at the table");
   // Its turn comes, and its keys reach the game again.
   while (tableTurnSeat(console_.segment()) != kGuestSeat ||

@@ -94,7 +94,7 @@ function get(port, name, file, ca) {
       (response) => {
         const parts = [];
         response.on('data', (part) => parts.push(part));
-        response.on('end', () => done({ status: response.statusCode, body: Buffer.concat(parts).toString() }));
+        response.on('end', () => done({ status: response.statusCode, headers: response.headers, body: Buffer.concat(parts).toString() }));
       }).on('error', failed);
   });
 }
@@ -220,6 +220,9 @@ test('over https and wss through Caddy, a chromium host and guests in chromium a
     const served = await startCaddy([{ name: NAMES[0], relayPort }]);
     await launchBrowsers(served.authority);
     const site = served.url(NAMES[0]);
+    const ca = fs.readFileSync(served.authority);
+    for (const [file, type] of [['/pawns.wasm', 'application/wasm'], ['/manifest.webmanifest', 'application/manifest+json']])
+      assert.equal((await get(served.port, NAMES[0], file, ca)).headers['content-type'], type, file);
     const sockets = [];
     const table = devicesAt(watchedChromium(sockets), site);
     const host = await table.openHost();
@@ -280,6 +283,16 @@ test('two machines\' relays as a cluster behind Caddy: a host on one and a guest
     await table.playTurns(host, (seat) => [host, guest][seat - 1], {
       turns: 6,
       atTurnBox: (state, n) => table.samePictures(host, [guest], `turn box ${n} (seat ${state.turn})`),
+    });
+    // The host's machine's relay stops for a while and starts again: the
+    // host comes back through its own site, never at an address that the
+    // other node told it of.
+    await relay.stopNode(0);
+    await new Promise((done) => setTimeout(done, 2000));
+    await relay.startNode(0);
+    await table.playTurns(host, (seat) => [host, guest][seat - 1], {
+      turns: 2,
+      atTurnBox: (state, n) => table.samePictures(host, [guest], `turn box ${n} after the host's relay came back`),
     });
     onlyRelayOf(hostSockets, first);
     onlyRelayOf(guestSockets, second);

@@ -3,7 +3,8 @@
 # on ends the game at once with the reason (the first line said) and creates
 # nothing; a window destroyed from outside ends the game as a closed window
 # does; a window killed or an X server gone ends it with a line of ours; a
-# plain file where the config folder belongs is named.
+# plain file where the config folder belongs is named; without a sound card
+# one line of ours says so.
 #   window_faults_test.sh PAWNS
 set -euo pipefail
 pawns=$(realpath "$1")
@@ -77,6 +78,21 @@ no_window "a display that refuses, no runtime folder" "the X display :$unused re
 no_window "a driver without a window" "SDL_VIDEODRIVER is set to \"offscreen\"" SDL_VIDEODRIVER=offscreen
 
 startVirtualDisplay "$work/xvfb.log"
+
+# Without a sound card or a sound server the game plays silently and says so
+# in one line of its own: no line of the sound library's comes before it.
+start_game DISPLAY="$DISPLAY" SDL_AUDIODRIVER=
+timeout 60 xdotool search --sync --name '^PAWNS-PARADE$' >/dev/null || fail "no window"
+sleep 0.5
+kill -TERM "$game"
+wait_for_end "no sound card"
+grep -q "^ALSA lib" "$work/out" && fail "no sound card: the sound library's own lines: $(cat "$work/out")"
+if grep -q "^pawns: no sound: " "$work/out"; then
+  [[ "$(head -n 1 "$work/out")" == "pawns: no sound: "* ]] ||
+    fail "no sound card: the first line is not the game's: $(cat "$work/out")"
+fi
+echo "ok: without a sound card one line says so"
+
 start_game DISPLAY="$DISPLAY"
 win=$(timeout 60 xdotool search --sync --name '^PAWNS-PARADE$' | head -n 1) || fail "no window"
 sleep 0.5

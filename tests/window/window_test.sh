@@ -106,7 +106,7 @@ before=$(noticeEdge 0 10)
 # The host says so on the terminal once the file is whole.
 saved() {  # the file, as the terminal names it
   local said=$1
-  [[ "$1" == /* ]] || said=./$1
+  [[ "$1" == /* ]] || said=$PWD/$1
   for _ in $(seq 50); do grep -qF "Screenshot written to $said" game.log && return; sleep 0.1; done
   fail "no $1"
 }

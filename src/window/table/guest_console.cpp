@@ -37,6 +37,10 @@ class GuestConsole {
         table_(joinTable(segment, link, tablePlaceOf(options.table, link.site).servers)) {}
 
   int run() {
+    // At once, with the table's word that it is joining over a black screen.
+    table_->service(announcer_, SDL_GetTicks64());
+    shown_.update(segment_, window_, SDL_GetTicks64(), announcer_.takeChange());
+    window_.reveal();
     for (;;) {
       SDL_Event event;
       if (waitForEvent(event, waitTimeout_ms(), driver_waits_)) {
@@ -86,7 +90,10 @@ class GuestConsole {
   }
 
   void pressKey(const SDL_KeyboardEvent& key) {
-    if (isTableKey(key.keysym.sym, key.keysym.mod)) return;
+    if (isTableKey(key.keysym.sym, key.keysym.mod)) {
+      table_->tableKey(announcer_);
+      return;
+    }
     const HostAction action = hostActionFor(key.keysym.sym, key.keysym.mod);
     if (action != HostAction::None) {
       if (actions_.press(action, key.repeat != 0, SDL_GetTicks64())) shown_.redrawWhole();
