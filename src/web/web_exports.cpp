@@ -16,6 +16,7 @@
 #include "runtime/cp437.h"
 #include "runtime/page_console.h"
 #include "runtime/program_names.h"
+#include "runtime/record_codes.h"
 
 // Each program's own main (src/programs), renamed for the one module.
 int pp_pawns_main(int argc, char** argv);
@@ -177,6 +178,12 @@ EMSCRIPTEN_KEEPALIVE const char* pp_web_console_tables() {
 
 EMSCRIPTEN_KEEPALIVE int pp_web_cp437(int code_point) {
   return unicodeToCp437(static_cast<char32_t>(code_point));
+}
+
+// The most characters a player's name may have: the page's name field takes
+// no more.
+EMSCRIPTEN_KEEPALIVE int pp_web_longest_player_name() {
+  return static_cast<int>(kLongestPlayerName);
 }
 
 // The next `count` samples of the speaker, asked for now, peaks at

@@ -23,7 +23,8 @@ const STORE_GAME = 'pawns-parade/game.snapshot';
 const STORE_SOUND = 'pawns-parade/sound';
 const SEAL = path.resolve('src/web/seal_site.mjs');
 const WORKER_TEMPLATE = path.resolve('src/web/page/service_worker.js');
-const PHONES = [{ width: 390, height: 844 }, { width: 844, height: 390 }];
+// The last a small phone held sideways.
+const PHONES = [{ width: 390, height: 844 }, { width: 844, height: 390 }, { width: 568, height: 320 }];
 const THUMB_PX = 44;
 
 function expectedSteps(folder) {
@@ -93,6 +94,15 @@ async function checkLayout(page, { width, height }, label) {
     assert.ok(!overlaps(box, canvas), `${label}: a key lies over the picture`);
     assert.ok(box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height, `${label}: a key is off the screen`);
     assert.ok(box.bottom - box.top >= THUMB_PX, `${label}: a key ${box.bottom - box.top} px high`);
+  }
+  await checkThumbSized(page, '#controls button:visible', label);
+}
+
+// Each button a thumb can hit, though it may need scrolling to.
+async function checkThumbSized(page, selector, label) {
+  for (const button of await page.locator(selector).all()) {
+    const { width, height } = await button.boundingBox();
+    assert.ok(width >= THUMB_PX && height >= THUMB_PX, `${label}: ${selector} ${width}x${height}`);
   }
 }
 
@@ -186,6 +196,10 @@ for (const phone of PHONES) {
     assert.match(said, /The game has ended\./);
     const end = await settled(page);
     assert.equal(end.notice, 'The game has ended.');
+    await checkThumbSized(page, '#play-again', 'the end');
+    await page.locator('#help-button').tap();
+    await checkThumbSized(page, '#help-close', 'the help');
+    await page.locator('#help-close').tap();
     const record = (await page.evaluate(() => window.pawnsConsole.screen())).record;
     assert.deepEqual(record.playerName.slice(0, 2), ['Ann', 'CPU']);
     // The speed chosen by a tap is kept, as from the keyboard.
@@ -201,6 +215,44 @@ for (const phone of PHONES) {
     await context.close();
   });
 }
+
+// The screens up to the first name, in taps.
+const TO_THE_NAMES = [' ', 'S', ' ', 'P', '2'];
+
+test('a second tap on Shake while the dice roll is no key for the piece prompt; a name takes what the game does', async () => {
+  const context = await web.browser.newContext({ viewport: PHONES[0], hasTouch: true, isMobile: true });
+  // In real time the dice roll a while after the first tap.
+  const { page, errors } = await openPage(context, `${web.server.url}index.html?seed=${SEED}`);
+  for (const key of TO_THE_NAMES) {
+    await screenShown(page);
+    await tapKey(page, key);
+  }
+  // No more letters than a name may have; none that the game cannot show.
+  const field = page.locator('#name-field');
+  for (const [typed, kept] of [['Annabellina', 'Annabelli'], ['B\u05e9', 'B']]) {
+    assert.equal((await screenShown(page)).id, 'name');
+    await field.tap();
+    await page.keyboard.insertText(typed);
+    assert.equal(await field.inputValue(), kept);
+    await tapKey(page, 'Enter');
+  }
+  assert.equal((await screenShown(page)).id, 'turn');
+  assert.deepEqual((await page.evaluate(() => window.pawnsConsole.screen())).record.playerName.slice(0, 2),
+    ['Annabelli', 'B']);
+
+  const shake = await page.locator('#touch-buttons button[data-key=" "]').boundingBox();
+  const [x, y] = [shake.x + shake.width / 2, shake.y + shake.height / 2];
+  await page.touchscreen.tap(x, y);
+  await page.waitForTimeout(40);
+  await page.touchscreen.tap(x, y);
+  assert.equal((await screenShown(page)).id, 'piece');
+  await tapKey(page, 'P');
+  await tapKey(page, 'Enter');
+  const next = await screenShown(page);
+  assert.deepEqual([next.id, next.record.currentPlayer], ['turn', 2], 'the pass was taken');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
 
 test('a desktop with a mouse and a keyboard sees no touch keys, the picture as before', async () => {
   const context = await web.browser.newContext({ viewport: { width: 1000, height: 800 } });

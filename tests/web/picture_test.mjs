@@ -241,6 +241,24 @@ test('a game reloaded in the middle is offered, resumed with R, thrown away with
     await context.close();
   });
 
+test('a kept snapshot too large to be in the storage twice is still set aside, and the next start is the title', async () => {
+  // 4 MB of base64 that is no saved game.
+  const { page, context, errors } = await newPage(undefined, 'virtual', () => {
+    if (!sessionStorage.getItem('planted')) {
+      localStorage.setItem('pawns-parade/game.snapshot', 'QUFB'.repeat(1000000));
+      sessionStorage.setItem('planted', '1');
+    }
+  });
+  assert.ok(await checkKeptAs(page, 'the large snapshot'), 'the screen of a snapshot that cannot be read');
+  assert.equal(await stored(page, STORE_GAME), null);
+  assert.equal((await stored(page, STORE_GAME + '.damaged-1')).length, 4000000);
+  await page.reload();
+  assert.equal((await settled(page)).ended, false);
+  assert.equal((await page.evaluate(() => window.pawnsConsole.screen())).id, 'title');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('without Web Locks the tabs ask one another: the first keeps its game across a reload, a second none',
   async () => {
     const steps = expectedSteps(resumeFolder).steps;

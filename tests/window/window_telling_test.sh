@@ -16,7 +16,9 @@ trap 'status=$?; kill "${game:-}" "${xserver:-}" "${server:-}" 2>/dev/null || tr
 cd "$work"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$work/home/.local/state"
 export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/run"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0:suppressions=$here/speech_leaks.supp"
+# The full stack, so the speech library's own leak is known by its frames.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 mkdir -p -m 700 "$work/run" "$HOME"
 
 fail() {

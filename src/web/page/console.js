@@ -65,9 +65,13 @@ const help = new Help(document.getElementById('help'));
 const announcer = new Announcer(document.getElementById('announcer'));
 const touchKeys = new TouchKeys(document.getElementById('touch-keys'), document.getElementById('touch-buttons'),
   document.getElementById('name-field'), {
-    press: (name) => pushKey(gameKey({ key: name }, tables, cp437)),
+    press: (name) => {
+      pushKey(gameKey({ key: name }, tables, cp437));
+      screenWatch.again();
+    },
     give: giveText,
     erase: (count) => { for (let n = 0; n < count; ++n) pushKey(gameKey({ key: 'Backspace' }, tables, cp437)); },
+    longestName: () => host.module._pp_web_longest_player_name(),
   });
 const screenWatch = new ScreenWatch([announcer, touchKeys]);
 
@@ -107,7 +111,8 @@ function giveText(text) {
     const key = gameKey({ key: character }, tables, cp437);
     if (key === null) continue;
     pushKey(key);
-    given += character;
+    // One the game has no glyph for only sounds its warning.
+    if (key !== tables.unshown) given += character;
   }
   return given;
 }

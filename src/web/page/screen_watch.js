@@ -58,6 +58,12 @@ export class ScreenWatch {
     this.followers.forEach((f) => f.show(this.view));
   }
 
+  // A key was given: the program waiting again is shown again, though its
+  // screen may look the same.
+  again() {
+    this.seen = null;
+  }
+
   // The chain stopped: nothing to press until it starts again.
   stop() {
     clearTimeout(this.busyTimer);

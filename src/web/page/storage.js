@@ -128,6 +128,16 @@ function storedBytes(text) {
   return Uint8Array.from(raw, (c) => c.charCodeAt(0) & 0xff);
 }
 
+// Where it was a moment ago, so its room is there; a storage that shrank
+// in between loses it.
+function putBack(text) {
+  try {
+    storage().setItem(STORE_GAME, text);
+  } catch (e) {
+    // nothing more to do
+  }
+}
+
 // The snapshot of the game in progress, in the snapshot file's own format.
 // Only the tab that claims the game keeps one, so a second tab never
 // overwrites the first one's.
@@ -190,16 +200,20 @@ export class SavedGame {
   }
 
   // Moves the kept snapshot to `name` for a bug report, never over another:
-  // 1 moved, 0 the name is taken, -1 it cannot be moved.
+  // 1 moved, 0 the name is taken, -1 it cannot be moved. It goes before its
+  // copy is written, as a rename would, so a snapshot larger than half the
+  // storage's room moves too.
   setAside(name) {
     const key = STORE_FOLDER + name;
     if (storage().getItem(key) !== null) return 0;
+    const text = storage().getItem(STORE_GAME);
+    storage().removeItem(STORE_GAME);
     try {
-      storage().setItem(key, storage().getItem(STORE_GAME));
+      storage().setItem(key, text);
+      return 1;
     } catch (e) {
+      putBack(text);
       return -1;
     }
-    storage().removeItem(STORE_GAME);
-    return 1;
   }
 }

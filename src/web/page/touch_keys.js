@@ -25,15 +25,20 @@ export function watchForTouch(turnOn) {
 
 export class TouchKeys {
   // `press(key)` gives the game a key by its name (' ', 'Enter', 'A', ...);
-  // `give(text)` gives it typed text, `erase(n)` n Backspaces.
-  constructor(panel, buttons, nameField, { press, give, erase }) {
+  // `give(text)` gives it typed text, `erase(n)` n Backspaces;
+  // `longestName()` is the most characters a name may have.
+  constructor(panel, buttons, nameField, { press, give, erase, longestName }) {
     this.panel = panel;
     this.buttons = buttons;
     this.nameField = nameField;
     this.press = press;
     this.give = give;
     this.erase = erase;
+    this.longestName = longestName;
     this.on = false;
+    // A key tapped that the program has not taken yet: a second tap would
+    // be typed ahead into the next screen.
+    this.held = false;
     this.shown = '';
     this.typed = '';  // what the game's line holds from the name field
     this.keptFocus = null;
@@ -69,6 +74,7 @@ export class TouchKeys {
       if (to) to.focus();
     }
     this.keptFocus = null;
+    this.held = false;
   }
 
   // The key that has the focus, or had it when its buttons went busy; null
@@ -99,6 +105,8 @@ export class TouchKeys {
       button.setAttribute('aria-label', key.name + ' (' + key.label + ')');
     }
     button.addEventListener('click', () => {
+      if (this.held) return;
+      this.held = true;
       if (this.nameField.hidden === false && key.key === 'Enter') {
         this.enterName();
         return;
@@ -114,6 +122,7 @@ export class TouchKeys {
     const field = this.nameField;
     if (field.hidden === !wanted) return;
     field.hidden = !wanted;
+    field.maxLength = this.longestName();
     field.value = '';
     this.typed = '';
     if (wanted) field.focus();
