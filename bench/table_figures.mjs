@@ -89,8 +89,8 @@ function latencies(host, guests, keysOf) {
 }
 
 async function main() {
-  const relay = await startRelay();
   const server = await serveSite(SITE);
+  const relay = await startRelay({ origins: [new URL(server.url).origin] });
   const browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'] });
   try {
     const relayParameter = 'relay=' + encodeURIComponent(relay.urls.join(','));

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <stdexcept>
 
 namespace pp::table {
 namespace {
@@ -16,22 +15,25 @@ To bitsAs(From from) {
   return to;
 }
 
-// A rule broken while reading: the whole message is refused.
-struct Refused : std::runtime_error {
-  Refused() : std::runtime_error("refused") {}
-};
-
+// Reads bounded fields; after the first rule broken it stays refused and
+// reads zeros, so the whole message is refused, never half read. (The web
+// build catches no exceptions.)
 class Reader {
  public:
   explicit Reader(ByteView bytes) : bytes_(bytes) {}
 
+  bool ok() const { return ok_; }
+  void refuse() { ok_ = false; }
   ByteView take(std::size_t n) {
-    if (n > bytes_.size() - at_) throw Refused();
+    if (!ok_ || n > bytes_.size() - at_) {
+      refuse();
+      return {};
+    }
     const ByteView part = bytes_.subspan(at_, n);
     at_ += n;
     return part;
   }
-  std::uint8_t u8() { return take(1)[0]; }
+  std::uint8_t u8() { return static_cast<std::uint8_t>(big(1)); }
   std::uint16_t u16() { return static_cast<std::uint16_t>(big(2)); }
   std::uint32_t u32() { return static_cast<std::uint32_t>(big(4)); }
   std::uint64_t u64() { return big(8); }
@@ -40,27 +42,26 @@ class Reader {
   double f64() { return bitsAs<double>(u64()); }
   std::uint8_t in(std::uint8_t low, std::uint8_t high) {
     const std::uint8_t v = u8();
-    if (v < low || v > high) throw Refused();
-    return v;
+    if (v < low || v > high) refuse();
+    return ok_ ? v : low;
   }
   bool flag() { return in(0, 1) == 1; }
   template <std::size_t N>
   std::array<std::uint8_t, N> fixed() {
-    std::array<std::uint8_t, N> out;
+    std::array<std::uint8_t, N> out{};
     const ByteView part = take(N);
-    std::memcpy(out.data(), part.data(), N);
+    if (ok_) std::memcpy(out.data(), part.data(), N);
     return out;
   }
   // A text of a length byte and at most `max` bytes.
   std::string text(std::size_t max) {
     const std::size_t n = u8();
-    if (n > max) throw Refused();
+    if (n > max) refuse();
     const ByteView part = take(n);
     return std::string(part.begin(), part.end());
   }
-  void end() const {
-    if (at_ != bytes_.size()) throw Refused();
-  }
+  // Whether every byte was read, and by every rule.
+  bool done() const { return ok_ && at_ == bytes_.size(); }
 
  private:
   std::uint64_t big(int n) {
@@ -72,6 +73,7 @@ class Reader {
 
   ByteView bytes_;
   std::size_t at_ = 0;
+  bool ok_ = true;
 };
 
 class Writer {
@@ -132,7 +134,7 @@ Rectangle readRectangle(Reader& r, const Grid& grid) {
   rect.height = r.u16();
   if (rect.width < 1 || rect.height < 1 || rect.x + rect.width > grid.width ||
       rect.y + rect.height > grid.height)
-    throw Refused();
+    r.refuse();
   const ByteView bytes = r.take(std::size_t{rect.width} * rect.height);
   rect.bytes.assign(bytes.begin(), bytes.end());
   return rect;
@@ -145,14 +147,14 @@ Tone readTone(Reader& r) {
   t.start_delta_us = r.i32();
   if (!(t.frequency_hz >= 0 && t.frequency_hz <= 100000 && t.duration_ticks >= 0 &&
         t.duration_ticks <= 10000))
-    throw Refused();
+    r.refuse();
   return t;
 }
 
 std::size_t count(Reader& r, std::size_t max) {
   const std::size_t n = r.u16();
-  if (n > max) throw Refused();
-  return n;
+  if (n > max) r.refuse();
+  return r.ok() ? n : 0;
 }
 
 Frame readFrame(Reader& r) {
@@ -165,18 +167,18 @@ Frame readFrame(Reader& r) {
   f.cursor_shown = r.in(0, 1);
   f.whole = r.flag();
   f.host_now_us = r.f64();
-  if (!std::isfinite(f.host_now_us)) throw Refused();
+  if (!std::isfinite(f.host_now_us)) r.refuse();
   const Grid& grid = kGrids[f.mode];
   for (std::size_t n = count(r, kMaxRectangles); n > 0; --n)
     f.rectangles.push_back(readRectangle(r, grid));
   if (f.whole && (f.rectangles.size() != 1 || f.rectangles[0].width != grid.width ||
                   f.rectangles[0].height != grid.height))
-    throw Refused();
-  for (std::size_t n = count(r, kMaxTones); n > 0; --n) f.tones.push_back(readTone(r));
+    r.refuse();
+  for (std::size_t n = count(r, kMaxTones); n > 0 && r.ok(); --n) f.tones.push_back(readTone(r));
   if (r.flag()) {
     GameState state;
     const std::size_t length = r.u16();
-    if (length < 1 || length > kMaxRecordBytes) throw Refused();
+    if (length < 1 || length > kMaxRecordBytes) r.refuse();
     const ByteView record = r.take(length);
     state.record.assign(record.begin(), record.end());
     state.program = r.text(kMaxProgramBytes);
@@ -196,15 +198,15 @@ Seats readSeats(Reader& r) {
   Seats s;
   s.turn = r.in(0, kMaxSeats);
   const int n = r.in(0, kMaxSeats);
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n && r.ok(); ++i) {
     Seat seat;
     seat.kind = static_cast<SeatKind>(r.in(0, 2));
     seat.guest = r.u8();
     seat.name = r.text(kMaxNameBytes);
-    if ((seat.kind == SeatKind::Guest) != (seat.guest > 0)) throw Refused();
+    if ((seat.kind == SeatKind::Guest) != (seat.guest > 0)) r.refuse();
     s.seats.push_back(std::move(seat));
   }
-  if (s.turn > n) throw Refused();
+  if (s.turn > n) r.refuse();
   return s;
 }
 
@@ -223,16 +225,16 @@ void writeFrames(Writer& w, const Frames& b) {
 Frames readFrames(Reader& r) {
   Frames b;
   const std::size_t n = r.u8();
-  if (n > kMaxBatchFrames) throw Refused();
-  for (std::size_t i = 0; i < n; ++i) {
+  if (n > kMaxBatchFrames) r.refuse();
+  for (std::size_t i = 0; i < n && r.ok(); ++i) {
     b.frames.push_back(readFrame(r));
-    if (b.frames.back().number != std::uint64_t{b.frames.front().number} + i) throw Refused();
+    if (b.frames.back().number != std::uint64_t{b.frames.front().number} + i) r.refuse();
   }
   b.catch_up = r.flag();
   if (r.flag()) b.seats = readSeats(r);
   const std::size_t acks = r.u8();
-  if (acks > kMaxAcks) throw Refused();
-  for (std::size_t i = 0; i < acks; ++i) {
+  if (acks > kMaxAcks) r.refuse();
+  for (std::size_t i = 0; i < acks && r.ok(); ++i) {
     Ack a;
     a.guest = r.in(1, 255);
     a.key = r.u32();
@@ -243,7 +245,7 @@ Frames readFrames(Reader& r) {
 
 PublicKey readPublicKey(Reader& r) {
   const PublicKey key = r.fixed<kPublicKeyBytes>();
-  if (!isPublicKey(key)) throw Refused();
+  if (!isPublicKey(key)) r.refuse();
   return key;
 }
 
@@ -298,7 +300,7 @@ Body readKey(Reader& r) {
   Key b;
   b.number = r.u32();
   b.key = {r.in(1, 2), r.u8(), r.u8()};
-  if (b.number == 0) throw Refused();
+  if (b.number == 0) r.refuse();
   return b;
 }
 
@@ -362,14 +364,10 @@ Bytes writeBody(const Body& body) {
 std::optional<Body> readBody(Kind kind, ByteView bytes) {
   const KindRow* row = rowOf(kind);
   if (!row || bytes.size() > kMaxBodyBytes) return std::nullopt;
-  try {
-    Reader r(bytes);
-    Body body = row->read(r);
-    r.end();
-    return body;
-  } catch (const Refused&) {
-    return std::nullopt;
-  }
+  Reader r(bytes);
+  Body body = row->read(r);
+  if (!r.done()) return std::nullopt;
+  return body;
 }
 
 Bytes envelopeHeader(const Session& session, std::uint32_t number) {

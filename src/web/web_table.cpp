@@ -91,9 +91,4 @@ EMSCRIPTEN_KEEPALIVE int pp_web_table_queue_tone(double frequency_hz, double dur
   return instanceSegment()->tones.push(tone) ? 1 : 0;
 }
 
-// A guest's picture changed: the next present draws it anew.
-EMSCRIPTEN_KEEPALIVE void pp_web_table_screen_changed() {
-  instanceSegment()->video_generation.fetch_add(1);
-}
-
 }  // extern "C"

@@ -218,8 +218,10 @@ test('over https and wss through Caddy, a chromium host and guests in chromium a
     const relay = await startRelay({ source: path.join(root, ETC), configs: ['nats.conf'], files: ['tables.conf'] });
     const relayPort = new URL(relay.urls[0]).port;
     const served = await startCaddy([{ name: NAMES[0], relayPort }]);
-    await launchBrowsers(served.authority);
     const site = served.url(NAMES[0]);
+    // The site's name in nats.conf, as README has it done beside the Caddyfile's.
+    await relay.allowOrigins([new URL(site).origin]);
+    await launchBrowsers(served.authority);
     const ca = fs.readFileSync(served.authority);
     for (const [file, type] of [['/pawns.wasm', 'application/wasm'], ['/manifest.webmanifest', 'application/manifest+json']])
       assert.equal((await get(served.port, NAMES[0], file, ca)).headers['content-type'], type, file);
@@ -273,6 +275,8 @@ test('two machines\' relays as a cluster behind Caddy: a host on one and a guest
     const relay = await clusterOfTwo();
     const served = await startCaddy(NAMES.map((name, i) => ({ name, relayPort: new URL(relay.urls[i]).port })));
     const [first, second] = NAMES.map((name) => served.url(name));
+    // Both machines' relays take the pages of both names.
+    await relay.allowOrigins([first, second].map((url) => new URL(url).origin));
     const [hostSockets, guestSockets] = [[], []];
     const table = devicesAt(watchedChromium(hostSockets), first);
     const host = await table.openHost();

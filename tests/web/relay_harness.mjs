@@ -5,11 +5,14 @@
 // Another folder's configuration, an installed one, starts the same way.
 //   const relay = await startRelay({ nodes: 3 });
 //   const relay = await startRelay({ source: '/etc/x', configs: ['nats.conf'], files: ['tables.conf'] });
+//   startRelay({ origins: ['http://127.0.0.1:PORT'] }): the pages' origins the
+//   relay takes, in place of the configuration's
 //   relay.urls             ws:// addresses, one per node
 //   relay.natsUrls         the plain protocol's nats:// addresses, for tools
 //   relay.stopNode(i)      stops node i (0-based) and waits for its end
 //   relay.startNode(i)     starts it again on the same ports
 //   relay.pid(i)           its process id, for reading its CPU in /proc
+//   relay.allowOrigins(o)  the pages' origins the nodes take from now on (they restart)
 //   relay.stop()           stops every node and removes the scratch folder
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -117,21 +120,22 @@ function repositoryRelay(nodes) {
   throw new Error('the repository has a relay of 1 node or a cluster of 3');
 }
 
-export async function startRelay({ nodes = 1, env = {}, source = SOURCE, configs = null, files = [] } = {}) {
+export async function startRelay({ nodes = 1, env = {}, source = SOURCE, configs = null, files = [], origins = null } = {}) {
   const layout = configs ? { configs, files } : repositoryRelay(nodes);
   for (let attempt = 1; ; ++attempt) {
     try {
-      return await startNodes(source, layout, env);
+      return await startNodes(source, layout, env, origins);
     } catch (error) {
       if (attempt === ATTEMPTS || !/address already in use/.test(error.message)) throw error;
     }
   }
 }
 
-async function startNodes(source, { configs, files }, env) {
+async function startNodes(source, { configs, files }, env, origins) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'pp-relay-'));
   const nodes = configs.length;
   await copyWithFreePorts(source, [...configs, ...files], scratch);
+  if (origins) setOrigins(scratch, configs, origins);
   const texts = configs.map((file) => fs.readFileSync(path.join(scratch, file), 'utf8'));
   const clientPorts = texts.map((text) => listenPort(text.replace(/websocket \{[^}]*\}|cluster \{[^}]*\}/g, '')));
   const urls = texts.map((text) => `ws://127.0.0.1:${listenPort(text, 'websocket')}`);
@@ -185,6 +189,20 @@ async function startNodes(source, { configs, files }, env) {
       spawnNode(i);
       await waitUntilConnected(livePorts(), ended);
     },
+    async allowOrigins(origins) {
+      setOrigins(scratch, configs, origins);
+      for (let i = 0; i < nodes; ++i) await stopNode(i);
+      for (let i = 0; i < nodes; ++i) spawnNode(i);
+      await waitUntilConnected(clientPorts, ended);
+    },
     stop,
   };
+}
+
+// The pages' origins each node's websocket block takes.
+function setOrigins(scratch, configs, origins) {
+  for (const file of configs) {
+    const at = path.join(scratch, file);
+    fs.writeFileSync(at, fs.readFileSync(at, 'utf8').replace(/^(\s*allowed_origins:).*$/m, `$1 ${JSON.stringify(origins)}`));
+  }
 }

@@ -10,6 +10,8 @@ import path from 'node:path';
 import test from 'node:test';
 import { chromium } from 'playwright-core';
 
+import http from 'node:http';
+
 import { startRelay } from './relay_harness.mjs';
 import { serveSite } from './site_server.mjs';
 
@@ -19,6 +21,9 @@ const MAX_PAYLOAD = 65536;
 let browser;
 let server;
 let folder;
+
+// The relay takes the pages of the test's site only, as a real one its site's.
+const startSiteRelay = (options = {}) => startRelay({ ...options, origins: [new URL(server.url).origin] });
 
 // The site's relay.js beside a blank page, served from loopback: chromium
 // lets only a page that came from a local address open the local relay.
@@ -77,7 +82,7 @@ async function subscribed(page, subject, probe) {
 }
 
 test('relay.js carries the exact bytes from one browser to another, and refuses what the relay would', async () => {
-  const relay = await startRelay();
+  const relay = await startSiteRelay();
   try {
     const [host, guest] = [await device(), await device()];
     await connect(host, relay.urls);
@@ -127,7 +132,7 @@ test('relay.js carries the exact bytes from one browser to another, and refuses 
 // The server's own answers to a client that ignores the page's checks: raw
 // NATS protocol over the WebSocket, as any program could send it.
 test('the relay itself refuses subjects outside pp.> and payloads over its limit', async () => {
-  const relay = await startRelay();
+  const relay = await startSiteRelay();
   try {
     const page = await device();
     const replies = await page.evaluate(async ({ url, max }) => {
@@ -158,10 +163,36 @@ test('the relay itself refuses subjects outside pp.> and payloads over its limit
   }
 });
 
+// The status of a WebSocket handshake that names `origin`.
+function handshake(url, origin) {
+  return new Promise((done, failed) => {
+    const request = http.get(url.replace(/^ws/, 'http'), {
+      headers: {
+        Connection: 'Upgrade', Upgrade: 'websocket', 'Sec-WebSocket-Version': '13',
+        'Sec-WebSocket-Key': 'dGhlIHNhbXBsZSBub25jZQ==', Origin: origin,
+      },
+    });
+    request.on('upgrade', (response, socket) => { socket.destroy(); done(response.statusCode); });
+    request.on('response', (response) => { response.resume(); done(response.statusCode); });
+    request.on('error', failed);
+  });
+}
+
+test("the relay opens a socket only to the pages of the site's own origin", async () => {
+  const relay = await startSiteRelay();
+  try {
+    assert.equal(await handshake(relay.urls[0], new URL(server.url).origin), 101);
+    for (const origin of ['https://elsewhere.example', 'http://127.0.0.1:1', 'http://localhost:' + new URL(server.url).port, 'null'])
+      assert.equal(await handshake(relay.urls[0], origin), 403, origin);
+  } finally {
+    await relay.stop();
+  }
+});
+
 // Published while the relay is away, messages wait for it, up to 1 MiB: a
 // page that hears itself sees which of them went out once the relay is back.
 test('a page away from the relay sends what it published meanwhile once back, up to 1 MiB', async () => {
-  const relay = await startRelay();
+  const relay = await startSiteRelay();
   const SIZE = 60000;
   try {
     const page = await device();
@@ -229,7 +260,7 @@ async function startReceiver(page) {
 }
 
 test('a three-node cluster loses the receiver\'s node, then the sender\'s, and no message is lost', async () => {
-  const relay = await startRelay({ nodes: 3 });
+  const relay = await startSiteRelay({ nodes: 3 });
   const COUNT = 150;
   try {
     const [sender, receiver] = [await device(), await device()];

@@ -1,12 +1,10 @@
-// How a table paces the screen in node, on a clock the test moves: the
-// host's batches (what fits in one message) and a guest's playout (frames
-// at the host's spacing, a key's answer never queued behind an animation,
-// tones kept in order).
+// How a table paces the screen in node, on a clock the test moves: a
+// guest's playout (frames at the host's spacing, a key's answer never
+// queued behind an animation, tones kept in order).
 //   node table_pacing_test.mjs
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
-import { Outbox } from '../../src/web/table/outbox.js';
 import { Playout } from '../../src/web/table/playout.js';
 
 const MS = 1000;
@@ -88,23 +86,4 @@ test('after a quiet while the clock starts again, unless a tone still sounds', (
   clock.advance(2000 * MS);
   p.add([frame(4, 4000)], false, clock.now);
   assert.deepEqual(shown.at(-1), { number: 4, atMs: 5200 });
-});
-
-test('a batch holds up to its limits, and a whole picture alone always fits', () => {
-  const box = new Outbox();
-  assert.ok(box.empty);
-  const whole = frame(1, 0, 128000);
-  assert.ok(box.fits(whole), 'a first frame fits, however large');
-  box.addFrame(whole);
-  assert.ok(!box.fits(frame(2, 10)), 'nothing beside a whole picture');
-  const body = box.take(true);
-  assert.equal(body.frames.length, 1);
-  assert.equal(body.catchUp, true);
-  assert.ok(box.empty, 'taken whole');
-  for (let n = 1; n <= 64; ++n) box.addFrame(frame(n, n));
-  assert.ok(!box.fits(frame(65, 65)), 'at most 64 frames');
-  box.clear();
-  box.acks.set(2, 7);
-  box.acks.set(2, 9);
-  assert.deepEqual(box.take(false).acks, [{ guest: 2, key: 9 }], 'one ack a guest, its latest key');
 });

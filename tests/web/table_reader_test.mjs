@@ -1,134 +1,224 @@
-// The table's message reader and seal in node, without a browser: every
-// kind read back as written, the seal's refusals, and a fuzz loop of random
-// and mutated messages that the reader must refuse whole or read within
-// its bounds, never throw on.
-//   node table_reader_test.mjs [ITERATIONS]
+// The page's reading of the table's messages in node, without a browser:
+// the built module's codec (as the page loads it) against the test vectors
+// the C++ tests read, and the page's channel, module and WebCrypto together
+// over a relay in memory: what a device's own key signed passes once, and
+// what is changed, replayed, sent elsewhere, sealed with another table's key
+// or signed by another device does not; then random and mutated messages.
+//   node table_reader_test.mjs SITE
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import test from 'node:test';
+import { fileURLToPath } from 'node:url';
+import vm from 'node:vm';
 
-import { changedRectangles } from '../../src/web/table/screen.js';
-import { decodeMessage, encodeMessage, GRIDS, KIND } from '../../src/web/table/messages.js';
-import { newTable, parseTable, subjectOf } from '../../src/web/table/link.js';
-import { importTableKey, Opener, Sealer } from '../../src/web/table/seal.js';
+import { Channel } from '../../src/web/table/channel.js';
+import { newTable, subjectOf } from '../../src/web/table/link.js';
+import { DeviceKey, hex, importTableKey, seal } from '../../src/web/table/seal.js';
+import { KIND, Wire } from '../../src/web/table/wire.js';
 
-const ITERATIONS = Number(process.argv[2] || 20000);
-const device = Uint8Array.from({ length: 16 }, (_, i) => i + 1);
-const peer = Uint8Array.from({ length: 8 }, (_, i) => 200 + i);
-const bytes = (...values) => Uint8Array.from(values);
+const [site] = process.argv.slice(2);
+const ITERATIONS = 3000;
+const VECTORS = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../data/table_vectors.txt');
 
-function board() {
-  const grid = new Uint8Array(640 * 200);
-  for (let i = 0; i < grid.length; ++i) grid[i] = (i * 7 + (i >> 9)) & 15;
-  return grid;
+// One instance of the page's module, as the page makes its own.
+async function pageModule() {
+  const context = vm.createContext({ console, WebAssembly, performance, setTimeout, clearTimeout, TextDecoder, TextEncoder, URL, crypto });
+  context.self = context;
+  context.window = context;
+  vm.runInContext(fs.readFileSync(path.join(site, 'pawns.js'), 'utf8'), context);
+  return context.createPawnsModule({ wasmBinary: fs.readFileSync(path.join(site, 'pawns.wasm')), print() {}, printErr() {} });
 }
 
-const MESSAGES = [
-  ['hello', KIND.hello, {}],
-  ['a frame with rectangles, tones and the record', KIND.frame, {
-    number: 7, mode: 1, cursorRow: 22, cursorColumn: 17, foreground: 14, cursorShown: 1, whole: false, hostNowUs: 123456.5,
-    rectangles: [{ x: 32, y: 8, width: 64, height: 8, bytes: new Uint8Array(512).fill(3) }],
-    tones: [{ frequencyHz: 850, durationTicks: 2, startDeltaUs: -1500 }],
-    state: { record: new Uint8Array(450).fill(1), program: bytes(80, 65, 87, 78, 83), waiting: true },
-  }],
-  ['a whole text screen', KIND.frame, {
-    number: 1, mode: 0, cursorRow: 1, cursorColumn: 1, foreground: 7, cursorShown: 0, whole: true, hostNowUs: 0,
-    rectangles: [{ x: 0, y: 0, width: 320, height: 25, bytes: new Uint8Array(8000).fill(32) }], tones: [], state: null,
-  }],
-];
-const SEATS = { turn: 2, seats: [{ kind: 0, guest: 0, name: bytes(65, 78, 78) }, { kind: 2, guest: 3, name: bytes(66) }] };
-const changes = (frames, more = {}) => ({ frames, catchUp: false, seats: null, acks: [], ...more });
-MESSAGES.push(
-  ['a batch of frames with the seats and two acks', KIND.frames, changes([MESSAGES[1][2], { ...MESSAGES[1][2], number: 8, state: null }],
-    { catchUp: true, seats: SEATS, acks: [{ guest: 1, key: 4 }, { guest: 3, key: 1 }] })],
-  ['seats alone', KIND.frames, changes([], { seats: SEATS })],
-  ['a batch with a change of mode', KIND.frames, changes([{ ...MESSAGES[2][2], number: 8 }])],
-  ['a welcome', KIND.welcome, { nonce: bytes(1, 2, 3, 4, 5, 6, 7, 8), guest: 2, seat: 3 }],
-  ['a key', KIND.key, { number: 9, key: [2, 0, 0x48] }],
-  ['a join', KIND.join, { nonce: bytes(8, 7, 6, 5, 4, 3, 2, 1), seat: 0 }],
-  ['a bye', KIND.bye, { forGood: true }],
-  ['an ack', KIND.ack, { key: 41 }],
-);
+function bytesOf(text) {
+  const out = [];
+  for (const token of text.trim().split(/\s+/)) {
+    const [byte, count = '1'] = token.split('*');
+    for (let n = 0; n < Number(count); ++n) out.push(parseInt(byte, 16));
+  }
+  return Uint8Array.from(out);
+}
 
-test('every kind of message reads back as it was written', async () => {
-  for (const [label, kind, body] of MESSAGES) {
-    const read = await decodeMessage(await encodeMessage({ kind, device, peer, body }));
-    assert.ok(read, label);
-    assert.equal(read.kind, kind, label);
-    assert.deepEqual(JSON.parse(JSON.stringify(read.body)), JSON.parse(JSON.stringify(body)), label);
+function loadVectors() {
+  const vectors = [];
+  for (const line of fs.readFileSync(VECTORS, 'utf8').split('\n')) {
+    if (line.startsWith('vector ')) vectors.push({ name: line.slice(7), hex: '', read: '' });
+    else if (line.startsWith('bytes ')) vectors.at(-1).hex += ' ' + line.slice(6);
+    else if (line.startsWith('read ')) vectors.at(-1).read = line.slice(5);
+  }
+  return vectors.map((v) => ({ ...v, bytes: bytesOf(v.hex), read: v.read === 'refused' ? null : JSON.parse(v.read) }));
+}
+
+const plainHex = (spaced) => hex(bytesOf(spaced));
+
+// What the page reads of a body, from the vector's full reading.
+function expectedFields(read) {
+  const frame = (f) => ({
+    number: f.number, whole: f.whole, hostNowUs: f.host_now_us,
+    tones: f.tones.map((t) => ({ frequencyHz: t.frequency_hz, durationTicks: t.duration_ticks, startDeltaUs: t.start_delta_us })),
+  });
+  const fields = {
+    hello: (r) => ({ startedMs: r.started_ms }),
+    frame: (r) => ({ frame: frame(r.frame) }),
+    frames: (r) => ({
+      frames: r.frames.map(frame), catchUp: r.catch_up,
+      seats: r.seats === 'none' ? null : { turn: r.seats.turn, seats: r.seats.seats },
+      acks: r.acks,
+    }),
+    welcome: (r) => ({ nonce: plainHex(r.nonce), guest: r.guest, seat: r.seat, keys: r.keys, startedMs: r.started_ms }),
+    notice: (r) => ({ code: r.code }),
+    ack: (r) => ({ key: r.key }),
+    join: (r) => ({ nonce: plainHex(r.nonce), seat: r.seat }),
+    take: (r) => ({ seat: r.seat }),
+    key: (r) => ({ number: r.number, key: Array.from(bytesOf(r.key)) }),
+    bye: (r) => ({ forGood: r.for_good }),
+  }[read.kind];
+  return fields ? fields(read) : {};
+}
+
+const HOST_ID = bytesOf('a0 a1 a2 a3 a4 a5 a6 a7 a8 a9 aa ab ac ad ae af');
+
+// The vector's bytes as the page reads them: a header for them to come
+// under, then the inner message, then the body.
+async function pageReading(wire, bytes) {
+  wire.readHeader(Uint8Array.of(2, ...new Uint8Array(8), 0, 0, 0, 1, ...new Uint8Array(16)));
+  const head = wire.readInner(bytes, 'pp.t.x.g');
+  if (typeof head === 'string') return null;
+  let inflated = null;
+  if (head.deflated) {
+    try {
+      const stream = new Blob([head.body]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+      inflated = new Uint8Array(await new Response(stream).arrayBuffer());
+    } catch (error) {
+      return null;
+    }
+  }
+  const body = wire.readBody(inflated);
+  return body ? { head, body } : null;
+}
+
+test('the page reads every test vector as the C++ codec does', async () => {
+  const wire = new Wire(await pageModule());
+  wire.start(HOST_ID, new Uint8Array(16), new Uint8Array(8));
+  const vectors = loadVectors();
+  assert.ok(vectors.length > 20);
+  for (const v of vectors) {
+    const read = await pageReading(wire, v.bytes);
+    if (!v.read) {
+      assert.equal(read, null, v.name);
+      continue;
+    }
+    assert.ok(read, v.name);
+    assert.equal(read.head.kind, KIND[v.read.kind], v.name);
+    assert.equal(read.head.device, plainHex(v.read.device), v.name);
+    assert.equal(read.head.peer, plainHex(v.read.peer), v.name);
+    assert.equal(hex(read.head.signature), plainHex(v.read.signature), v.name);
+    const key = v.read.host_key || v.read.device_key;
+    assert.equal(read.head.carriedKey ? hex(read.head.carriedKey) : undefined, key && plainHex(key), v.name);
+    assert.deepEqual(read.body, expectedFields(v.read), v.name);
   }
 });
 
-test('a message that breaks a rule is refused whole', async () => {
-  const frame = MESSAGES[1][2];
-  const cases = [
-    ['a rectangle off the screen', KIND.frame, { ...frame, rectangles: [{ x: 620, y: 0, width: 32, height: 1, bytes: new Uint8Array(32) }] }],
-    ['a whole picture that is a part', KIND.frame, { ...frame, whole: true }],
-    ['a tone of no frequency', KIND.frame, { ...frame, tones: [{ frequencyHz: NaN, durationTicks: 1, startDeltaUs: 0 }] }],
-    ['the turn of no seat', KIND.frames, changes([], { seats: { turn: 3, seats: [{ kind: 0, guest: 0, name: bytes(65) }] } })],
-    ['a guest seat held by nobody', KIND.frames, changes([], { seats: { turn: 0, seats: [{ kind: 2, guest: 0, name: bytes(65) }] } })],
-    ['frames out of order', KIND.frames, changes([frame, frame])],
-    ['a bad frame in a batch', KIND.frames, changes([frame, { ...frame, number: 8, whole: true }])],
-    ['an ack for guest 0', KIND.frames, changes([], { acks: [{ guest: 0, key: 1 }] })],
-    ['a key of three bytes', KIND.key, { number: 1, key: [3, 65, 0] }],
-    ['key number 0', KIND.key, { number: 0, key: [1, 65, 0] }],
-    ['seat 5', KIND.take, { seat: 5 }],
-  ];
-  for (const [label, kind, body] of cases)
-    assert.equal(await decodeMessage(await encodeMessage({ kind, device, peer, body })), null, label);
-  const good = await encodeMessage({ kind: KIND.ack, device, peer, body: { key: 1 } });
-  assert.equal(await decodeMessage(good.subarray(0, good.length - 1)), null, 'cut short');
-  assert.equal(await decodeMessage(Uint8Array.of(...good, 0)), null, 'a byte too many');
-  assert.equal(await decodeMessage(Uint8Array.of(99, ...good.subarray(1))), null, 'an unknown kind');
-});
+// Devices over a relay in memory, each with its own module and key.
+function memoryRelay() {
+  const listeners = new Map();
+  const sent = [];
+  return {
+    sent,
+    publish(subject, data) {
+      sent.push({ subject, data });
+      for (const listen of listeners.get(subject) || []) listen(data);
+    },
+    subscribe(subject, listen) {
+      listeners.set(subject, [...(listeners.get(subject) || []), listen]);
+    },
+  };
+}
 
-test('a deflated body that would grow past its bound is refused', async () => {
-  const huge = new Uint8Array(4 * 1024 * 1024);
-  const squeezed = new Uint8Array(await new Response(new Blob([huge]).stream()
-    .pipeThrough(new CompressionStream('deflate-raw'))).arrayBuffer());
-  const message = Uint8Array.of(KIND.frame, ...device, ...peer, 1, ...squeezed);
-  assert.equal(await decodeMessage(message), null);
-});
+async function device(relay, table, key, deviceKey) {
+  const channel = new Channel(relay, table, key, deviceKey, new Wire(await pageModule()));
+  const heard = [];
+  channel.listen('h', (message, session) => heard.push({ message, session }));
+  channel.listen('g', (message, session) => heard.push({ message, session }));
+  return { channel, heard };
+}
 
-test('the seal refuses what was changed, replayed, sent elsewhere or sealed with another key', async () => {
-  const table = newTable();
-  assert.deepEqual(parseTable(table.id + '.' + table.key), table);
+async function settled(...devices) {
+  for (const d of devices) await d.channel.outgoing;
+  for (const d of devices) await d.channel.incoming;
+}
+
+test('a message passes once, signed by its sender; changed, replayed, moved, foreign or forged ones are dropped', async () => {
+  const relay = memoryRelay();
+  const hostKey = await DeviceKey.make();
+  const table = newTable(hostKey.id);
   const key = await importTableKey(table.key);
-  const sealer = new Sealer(key);
-  const subject = subjectOf(table, 'g');
-  const message = await sealer.seal(subject, bytes(1, 2, 3));
-  const opener = new Opener(key);
-  const opened = await opener.open(subject, message);
-  assert.deepEqual([...opened.plaintext], [1, 2, 3]);
-  assert.equal((await opener.open(subject, message)).dropped, 'replayed');
-  for (let at = 0; at < message.length; ++at) {
-    const changed = message.slice();
-    changed[at] ^= 0x40;
-    const { dropped } = await new Opener(key).open(subject, changed);
-    assert.ok(['malformed', 'unauthentic'].includes(dropped), `byte ${at} changed: ${dropped}`);
-  }
-  assert.equal((await new Opener(key).open(subjectOf(table, 'h'), message)).dropped, 'unauthentic', 'another stream');
-  const foreign = await new Sealer(await importTableKey(newTable().key)).seal(subject, bytes(1));
-  assert.equal((await opener.open(subject, foreign)).dropped, 'unauthentic', 'another table');
-  // Late ones within the window open once each.
-  const later = [];
-  for (let i = 0; i < 5; ++i) later.push(await sealer.seal(subject, bytes(i)));
-  for (const m of [later[4], later[1], later[3], later[0]]) assert.ok((await opener.open(subject, m)).plaintext);
-  assert.equal((await opener.open(subject, later[1])).dropped, 'replayed');
+  const host = await device(relay, table, key, hostKey);
+  const guestKey = await DeviceKey.make();
+  const guest = await device(relay, table, key, guestKey);
+  host.channel.send('h', KIND.hello, { startedMs: 1, hostKey: hostKey.publicRaw });
+  await settled(host, guest);
+  assert.deepEqual(guest.heard.map((h) => h.message.kind), [KIND.hello]);
+  assert.equal(guest.heard[0].message.device, hostKey.idHex);
+
+  const send = async (subject, data) => {
+    await Promise.all([host, guest].map((d) => d.channel.receive(subject, data, (message) => d.heard.push({ message }))));
+  };
+  const hello = relay.sent[0];
+  const count = () => [host, guest].map((d) => ({ ...d.channel.dropped }));
+  await send(hello.subject, hello.data);
+  assert.equal(guest.channel.dropped.replayed, 1, 'replayed');
+  const changed = hello.data.slice();
+  changed[changed.length - 20] ^= 1;
+  await send(hello.subject, changed);
+  assert.equal(guest.channel.dropped.unauthentic, 1, 'changed');
+  await send(subjectOf(table, 'g'), hello.data);
+  assert.equal(guest.channel.dropped.unauthentic, 2, 'on another stream');
+
+  // A guest with the link speaks as the host, under the host's session and
+  // a number far ahead: its own key cannot sign for the host's id, and a
+  // host's kind from its own id is refused; the host's numbering stays.
+  const forged = async (deviceId) => {
+    const wire = new Wire(await pageModule());
+    wire.start(hostKey.id, deviceId, host.channel.sessionBytes);
+    const subject = subjectOf(table, 'h');
+    const body = wire.body(KIND.hello, { startedMs: 2, hostKey: hostKey.publicRaw });
+    const prepared = wire.prepare(KIND.hello, 0, new Uint8Array(8), subject, body);
+    const header = Uint8Array.of(2, ...host.channel.sessionBytes, 0x7f, 0xff, 0xff, 0xff);
+    const signed = Uint8Array.of(...header, ...prepared.signed.subarray(header.length));
+    const inner = Uint8Array.of(...prepared.inner, ...(await guestKey.sign(signed)));
+    return seal(key, header, subject, inner);
+  };
+  const before = count();
+  await send(subjectOf(table, 'h'), await forged(hostKey.id));
+  await send(subjectOf(table, 'h'), await forged(guestKey.id));
+  assert.equal(guest.channel.dropped.unauthentic, before[1].unauthentic + 2, 'forged hellos');
+  assert.equal(guest.heard.length, 1, 'nothing more heard');
+  host.channel.send('h', KIND.hello, { startedMs: 1, hostKey: hostKey.publicRaw });
+  await settled(host, guest);
+  assert.equal(guest.heard.length, 2, "the host's next message still passes");
+
+  // A foreign table's message.
+  const foreignHost = await DeviceKey.make();
+  const foreignTable = { ...newTable(foreignHost.id), id: table.id };
+  const foreign = await device(memoryRelay(), foreignTable, await importTableKey(foreignTable.key), foreignHost);
+  const foreignRelay = foreign.channel.relay;
+  foreign.channel.send('h', KIND.hello, { startedMs: 1, hostKey: foreignHost.publicRaw });
+  await settled(foreign);
+  await send(foreignRelay.sent[0].subject, foreignRelay.sent[0].data);
+  assert.equal(guest.channel.dropped.unauthentic, before[1].unauthentic + 3, 'another table');
 });
 
-test('the changed rectangles carry exactly the bytes that changed', () => {
-  const grid = GRIDS[1];
-  const sent = board();
-  const memory = sent.slice();
-  for (const [x, y] of [[10, 100], [11, 101], [400, 95], [639, 199], [0, 0]]) memory[y * 640 + x] ^= 8;
-  const copy = sent.slice();
-  const rectangles = changedRectangles(sent, memory, grid, { width: 32, height: 8 });
-  assert.deepEqual(sent, memory, 'the sent copy is up to date');
-  for (const r of rectangles)
-    for (let row = 0; row < r.height; ++row) copy.set(r.bytes.subarray(row * r.width, (row + 1) * r.width), (r.y + row) * 640 + r.x);
-  assert.deepEqual(copy, memory, 'the rectangles make the new picture from the old');
-  assert.ok(rectangles.reduce((n, r) => n + r.width * r.height, 0) <= 5 * 32 * 8, 'no more than the dirty tiles');
-});
+function seeded(seed) {
+  let s = seed >>> 0;
+  return () => {
+    s = (s + 0x6d2b79f5) >>> 0;
+    let t = s;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
 
 function mutate(message, random) {
   const m = message.slice();
@@ -142,36 +232,14 @@ function mutate(message, random) {
   return Uint8Array.from({ length: random() * 64 | 0 }, () => random() * 256 | 0);
 }
 
-// A small, seeded generator, so a failure repeats.
-function seeded(seed) {
-  let s = seed >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let t = s;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-
-test(`the reader survives ${ITERATIONS} random and mutated messages`, async () => {
+test(`the page's reading survives ${ITERATIONS} random and mutated messages`, async () => {
+  const wire = new Wire(await pageModule());
+  wire.start(HOST_ID, new Uint8Array(16), new Uint8Array(8));
   const random = seeded(22);
-  const seeds = [];
-  for (const [, kind, body] of MESSAGES) seeds.push(await encodeMessage({ kind, device, peer, body }));
+  const seeds = loadVectors().filter((v) => v.read && !v.name.includes('deflated')).map((v) => v.bytes);
   let read = 0;
   for (let i = 0; i < ITERATIONS; ++i) {
-    const message = mutate(seeds[i % seeds.length], random);
-    const result = await decodeMessage(message);
-    if (!result) continue;
-    ++read;
-    const frames = result.kind === KIND.frame ? [result.body] : result.kind === KIND.frames ? result.body.frames : [];
-    for (const frame of frames) {
-      const grid = GRIDS[frame.mode];
-      for (const r of frame.rectangles) {
-        assert.ok(r.x + r.width <= grid.width && r.y + r.height <= grid.height, 'a rectangle on the screen');
-        assert.equal(r.bytes.length, r.width * r.height);
-      }
-    }
+    if (await pageReading(wire, mutate(seeds[i % seeds.length], random))) ++read;
   }
   assert.ok(read > 0, 'some mutations still read');
 });

@@ -14,6 +14,9 @@ const [site, chromiumPath] = process.argv.slice(2);
 const NAMES = ['Ann', 'Bob', 'Cat'];
 
 const web = browserTests(site, chromiumPath);
+// The relay takes the pages of the test's site only, as a real one its site's.
+const startSiteRelay = (options = {}) => startRelay({ ...options, origins: [new URL(web.server.url).origin] });
+
 const { openHost, openGuest, hostQuiet, nativePicture, samePictures, press, report, hostKeys, setUp, takeSeat,
   playTurns, twoPlayerTable, untilTurnOf } = tableDevices(web);
 
@@ -21,7 +24,7 @@ const { openHost, openGuest, hostQuiet, nativePicture, samePictures, press, repo
 
 test('three players at three devices play a whole game, each guest seeing the host\'s pixels at every turn box',
   { timeout: 600000 }, async () => {
-    const relay = await startRelay();
+    const relay = await startSiteRelay();
     try {
       const host = await openHost(relay.urls);
       const guests = [await openGuest(host), await openGuest(host)];
@@ -47,7 +50,7 @@ test('three players at three devices play a whole game, each guest seeing the ho
   });
 
 test('a key from a device without the seat is kept from the game, and that device is told to wait', async () => {
-  const relay = await startRelay();
+  const relay = await startSiteRelay();
   try {
     const { host, guest, devices } = await twoPlayerTable(relay.urls);
     const turnBox = await untilTurnOf(host, devices, 1);
@@ -72,7 +75,7 @@ test('a key from a device without the seat is kept from the game, and that devic
 });
 
 test('a guest on a phone plays its turns with the touch keys of the host\'s screen', async () => {
-  const relay = await startRelay();
+  const relay = await startSiteRelay();
   try {
     const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
     const { host, guest, devices } = await twoPlayerTable(relay.urls, phone);
@@ -105,7 +108,7 @@ async function tapped(host, guest, key) {
 }
 
 test('a guest that reloads in the middle comes back to its seat and the whole picture', async () => {
-  const relay = await startRelay();
+  const relay = await startSiteRelay();
   try {
     const { host, guest, devices } = await twoPlayerTable(relay.urls);
     await playTurns(host, (s) => devices[s - 1], { turns: 4 });
@@ -126,7 +129,7 @@ test('a guest that reloads in the middle comes back to its seat and the whole pi
 });
 
 test('a host that goes and comes back resumes the kept game on the same link; meanwhile the guests hear it is away', async () => {
-  const relay = await startRelay();
+  const relay = await startSiteRelay();
   try {
     const { host, guest, devices } = await twoPlayerTable(relay.urls);
     await playTurns(host, (s) => devices[s - 1], { turns: 3 });
@@ -169,7 +172,7 @@ async function openEavesdropper(urls) {
 }
 
 test('forged, replayed and foreign messages are dropped and counted, and change nothing', async () => {
-  const relay = await startRelay();
+  const relay = await startSiteRelay();
   try {
     const { host, guest, devices } = await twoPlayerTable(relay.urls);
     const id = new URL(host.link).hash.slice('#table='.length).split('.')[0];
@@ -196,16 +199,14 @@ test('forged, replayed and foreign messages are dropped and counted, and change 
       send('g', Array.from({ length: 100 }, (_, i) => (i * 37) & 255));
       // Foreign: a key sealed with another table's key.
       const { newTable } = await import('/table/link.js');
-      const { importTableKey, Sealer } = await import('/table/seal.js');
-      const { encodeMessage, KIND } = await import('/table/messages.js');
-      const plaintext = await encodeMessage({ kind: KIND.key, device: new Uint8Array(16), peer: new Uint8Array(8), body: { number: 1, key: [1, 65, 0] } });
-      const sealer = new Sealer(await importTableKey(newTable().key));
-      send('g', Array.from(await sealer.seal(`pp.t.${table}.g`, plaintext)));
-      send('h', Array.from(await sealer.seal(`pp.t.${table}.h`, plaintext)));
+      const { importTableKey, seal } = await import('/table/seal.js');
+      const foreignKey = await importTableKey(newTable(new Uint8Array(16)).key);
+      const header = Uint8Array.of(2, ...crypto.getRandomValues(new Uint8Array(8)), 0, 0, 0, 1);
+      const inner = Uint8Array.of(12, ...new Uint8Array(24), 0, 0, 0, 0, 1, 1, 65, 0, ...new Uint8Array(64));
+      for (const stream of ['g', 'h']) send(stream, Array.from(await seal(foreignKey, header, `pp.t.${table}.${stream}`, inner)));
     }, id);
     await host.page.waitForFunction((b) => {
       const d = window.pawnsTable.report().dropped;
-      // The changed copy keeps the number of a message seen: it counts as replayed.
       const total = (x) => x.replayed + x.unauthentic + x.malformed;
       return d.replayed >= b.replayed + 1 && d.unauthentic >= b.unauthentic + 1 && d.malformed >= b.malformed + 1 &&
         total(d) === total(b) + 4;
@@ -227,7 +228,7 @@ test('forged, replayed and foreign messages are dropped and counted, and change 
 
 test('on a three-node cluster, with the devices on different nodes, a node stopped in the middle loses no key',
   { timeout: 600000 }, async () => {
-    const relay = await startRelay({ nodes: 3 });
+    const relay = await startSiteRelay({ nodes: 3 });
     try {
       const own = (i) => [relay.urls[i], ...relay.urls.filter((_, j) => j !== i)];
       const host = await openHost(own(0));
@@ -253,3 +254,153 @@ test('on a three-node cluster, with the devices on different nodes, a node stopp
       await relay.stop();
     }
   });
+
+// A guest with the link seals a hello under the host's session with the
+// number 0x7fffffff, once as the host's device and once as its own: were
+// either taken, every other guest would drop the host's real messages as
+// replayed and freeze on "The host is away".
+async function forgeHostHello(attacker, hostSession) {
+  await attacker.page.evaluate(async (session) => {
+    const { fromBase64url, subjectOf } = await import('/table/link.js');
+    const { bytesOfHex, seal } = await import('/table/seal.js');
+    const { KIND } = await import('/table/wire.js');
+    const { channel } = window.pawnsTable;
+    const tableId = fromBase64url(channel.table.id);
+    const subject = subjectOf(channel.table, 'h');
+    for (const device of [tableId, channel.device.id]) {
+      channel.wire.start(tableId, device, bytesOfHex(session));
+      const body = channel.wire.body(KIND.hello, { startedMs: Date.now() + 1e6, hostKey: channel.device.publicRaw });
+      const prepared = channel.wire.prepare(KIND.hello, 0, new Uint8Array(8), subject, body);
+      const header = Uint8Array.of(2, ...bytesOfHex(session), 0x7f, 0xff, 0xff, 0xff);
+      const signed = Uint8Array.of(...header, ...prepared.signed.subarray(header.length));
+      const inner = Uint8Array.of(...prepared.inner, ...(await channel.device.sign(signed)));
+      channel.relay.publish(subject, await seal(channel.key, header, subject, inner));
+    }
+  }, hostSession);
+}
+
+test('a guest that forges the host\'s hello blinds no other guest', async () => {
+  const relay = await startSiteRelay();
+  try {
+    const { host, guest, devices } = await twoPlayerTable(relay.urls);
+    const attacker = await openGuest(host);
+    await untilTurnOf(host, devices, 2);
+    const before = await report(guest);
+    await forgeHostHello(attacker, (await report(host)).session);
+    await guest.page.waitForFunction((b) => window.pawnsTable.report().dropped.unauthentic >= b + 2,
+      before.dropped.unauthentic, { timeout: WAIT_MS });
+    await playTurns(host, (s) => devices[s - 1], {
+      turns: 4,
+      atTurnBox: (state, n) => samePictures(host, [guest], `turn box ${n} after the forged hello`),
+    });
+    const after = await report(guest);
+    assert.equal(after.dropped.replayed, before.dropped.replayed, 'none of the host\'s messages dropped as replayed');
+    assert.equal(after.status.status, '');
+  } finally {
+    await relay.stop();
+  }
+});
+
+test('a recording of the relay replayed after the guest and the host reloaded changes nothing', async () => {
+  const relay = await startSiteRelay();
+  try {
+    const { host, guest, devices } = await twoPlayerTable(relay.urls);
+    const id = new URL(host.link).hash.slice('#table='.length).split('.')[0];
+    const listener = await openEavesdropper(relay.urls);
+    await listener.evaluate((table) => {
+      window.relay.subscribe(`pp.t.${table}.>`, (data, subject) => window.heard.push({ subject, data: Array.from(data) }));
+    }, id);
+    await playTurns(host, (s) => devices[s - 1], { turns: 2 });
+    await untilTurnOf(host, devices, 2);
+    await guest.page.reload();
+    await guest.page.waitForFunction(() => window.pawnsTable && window.pawnsTable.report().frame >= 0, null, { timeout: WAIT_MS });
+    const address = host.page.url();
+    await host.page.goto('about:blank');
+    await host.page.goto(address);
+    await host.page.waitForFunction(() => window.pawnsTable && window.pawnsTable.report, null, { timeout: WAIT_MS });
+    await hostQuiet(host);
+    await hostKeys(host, ['r']);
+    await host.page.waitForFunction(() => window.pawnsTable.report().seats[1]?.kind === 2, null, { timeout: WAIT_MS });
+    await samePictures(host, [guest], 'the resumed turn box');
+    const before = await report(host);
+    const replayed = await listener.evaluate(() => {
+      const guestsOwn = window.heard.filter((m) => m.subject.endsWith('.g'));
+      for (const m of window.heard) window.relay.publish(m.subject, Uint8Array.from(m.data));
+      return guestsOwn.length;
+    });
+    assert.ok(replayed >= 5, `${replayed} of the guest's messages recorded`);
+    await host.page.waitForFunction((b) => {
+      const d = window.pawnsTable.report().dropped;
+      return d.stale + d.replayed >= b.stale + b.replayed + b.count;
+    }, { ...before.dropped, count: replayed }, { timeout: WAIT_MS });
+    assert.equal((await report(host)).guests, 1, 'one guest, the real one');
+    assert.equal((await hostQuiet(host)).delivered, before.delivered, 'no recorded key reached the game');
+    await playTurns(host, (s) => devices[s - 1], {
+      turns: 3,
+      atTurnBox: (state, n) => samePictures(host, [guest], `turn box ${n} after the replay`),
+    });
+    assert.deepEqual([...host.errors, ...guest.errors], []);
+  } finally {
+    await relay.stop();
+  }
+});
+
+test('a guest the host has not heard for 25 s comes back to its seat and plays its turn', { timeout: 300000 }, async () => {
+  const relay = await startSiteRelay();
+  try {
+    const { host, guest, devices } = await twoPlayerTable(relay.urls);
+    await playTurns(host, (s) => devices[s - 1], { turns: 2 });
+    await untilTurnOf(host, devices, 2);
+    await relay.stopNode(0);
+    await new Promise((done) => setTimeout(done, 25000));
+    await relay.startNode(0);
+    try {
+      await host.page.waitForFunction(() => window.pawnsTable.report().seats[1]?.kind === 2, null, { timeout: WAIT_MS });
+    } catch (error) {
+      throw new Error(`the guest is not back: host ${JSON.stringify(await report(host))}, guest ${JSON.stringify(await report(guest))}`);
+    }
+    await samePictures(host, [guest], 'back at the turn box');
+    await playTurns(host, (s) => devices[s - 1], {
+      turns: 4,
+      atTurnBox: (state, n) => samePictures(host, [guest], `turn box ${n} after the relay came back`),
+    });
+    assert.deepEqual([...host.errors, ...guest.errors], []);
+  } finally {
+    await relay.stop();
+  }
+});
+
+test('the guests of a host that made a new table in a new tab are told to ask for a new link', { timeout: 300000 }, async () => {
+  const relay = await startSiteRelay();
+  try {
+    const { host, guest } = await twoPlayerTable(relay.urls);
+    const newTab = await host.context.newPage();
+    await newTab.goto(host.page.url());
+    await newTab.waitForFunction(() => window.pawnsTable && window.pawnsTable.link, null, { timeout: WAIT_MS });
+    assert.notEqual(await newTab.evaluate(() => window.pawnsTable.link), host.link, 'a new table');
+    await host.page.close();
+    await guest.page.waitForFunction(() => window.pawnsTable.report().status.status === 'The host is away', null, { timeout: WAIT_MS });
+    await guest.page.waitForFunction(
+      () => window.pawnsTable.report().status.status === 'The host is gone: ask the host for a new link', null, { timeout: 45000 });
+  } finally {
+    await relay.stop();
+  }
+});
+
+test('a guest on a phone is offered no keys in the other players\' turns', async () => {
+  const relay = await startSiteRelay();
+  try {
+    const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
+    const { host, guest, devices } = await twoPlayerTable(relay.urls, phone);
+    await untilTurnOf(host, devices, 1);
+    await samePictures(host, [guest], "Ann's turn box");
+    await guest.page.waitForFunction(() => window.pawnsConsole.screen()?.id === 'turn', null, { timeout: WAIT_MS });
+    assert.equal(await guest.page.locator('#touch-buttons button').count(), 0, "keys offered in Ann's turn");
+    await press(host, host, ' ');
+    await untilTurnOf(host, devices, 2);
+    await guest.page.locator('#touch-buttons button[data-key=" "]:not([disabled])').waitFor({ timeout: WAIT_MS });
+    assert.deepEqual(guest.errors, []);
+  } finally {
+    await relay.stop();
+  }
+});

@@ -73,7 +73,11 @@ const touchKeys = new TouchKeys(document.getElementById('touch-keys'), document.
     erase: (count) => { for (let n = 0; n < count; ++n) pushKey(gameKey({ key: 'Backspace' }, tables, cp437)); },
     longestName: () => host.module._pp_web_longest_player_name(),
   });
-const screenWatch = new ScreenWatch([announcer, touchKeys]);
+// A guest at a table is offered keys only in its own turns.
+const screenWatch = new ScreenWatch([announcer, {
+  show: (view) => touchKeys.show(table && table.mayType && !table.mayType() ? { ...view, keys: [], typedName: false } : view),
+  busy: () => touchKeys.busy(),
+}]);
 
 function cp437(codePoint) {
   return host.module._pp_web_cp437(codePoint);
@@ -559,6 +563,7 @@ async function openTable(role) {
   if (!tableModule) return;
   table = await tableModule.startTable(role, {
     module: () => (current && !switching ? current.module : null),
+    ownModule: () => host.module,
     waitingForKey: () => Boolean(current && !switching && !chainOver && current.module._pp_web_waiting_for_key()),
     pushToGame,
     requestFrame,

@@ -2,16 +2,18 @@
 // written into its own segment so the page's renderer draws the host's
 // pixels, plays the host's tones on its own speaker, and sends its keys to
 // the host, again until the host says they arrived.
-import { bytesOfHex, KIND, NOTICE, SEAT } from './messages.js';
-import { applyFrame, layoutOf } from './screen.js';
+import { KIND, NOTICE, SEAT } from './wire.js';
+import { bytesOfHex, hex } from './seal.js';
 import { Playout } from './playout.js';
-import { epochMs } from './channel.js';
+import { epochMs, NO_PEER } from './channel.js';
 
 const JOIN_AGAIN_MS = 2000;
 // A guest that has sent nothing this long says it is still here.
 const PING_MS = 6000;
 // The host says hello after 5 s of nothing else.
 const HOST_AWAY_MS = 12000;
+// A host not heard this long has made another table (a new tab) or left.
+const HOST_GONE_MS = 30000;
 const RESEND_MS = 1000;
 const MAX_UNANSWERED_KEYS = 64;
 const TONE_MARGIN_US = 40000;
@@ -32,8 +34,10 @@ export class TableGuest {
     this.channel = channel;
     this.panel = panel;
     this.memory = memory;
-    this.layout = layoutOf(page.module());
+    this.wire = channel.wire;
     this.host = null;        // the welcoming host's session
+    this.hostStartedMs = -Infinity;
+    this.candidate = null;   // a newer host session heard, to join
     this.nonce = null;
     this.lastJoinAt = -Infinity;
     this.heardAt = performance.now();
@@ -61,10 +65,17 @@ export class TableGuest {
     addEventListener('pagehide', () => this.toHost(KIND.bye, { forGood: false }));
   }
 
-  join() {
+  // A join names the host session it answers: the newest heard, else the
+  // one followed; with none, it only asks the host to say hello.
+  join(peer = this.candidate || this.host) {
     this.nonce = crypto.getRandomValues(new Uint8Array(8));
     this.lastJoinAt = performance.now();
-    this.channel.send('g', KIND.join, { nonce: this.nonce, seat: this.seat });
+    this.channel.send('g', KIND.join, { nonce: this.nonce, seat: this.seat, deviceKey: this.channel.device.publicRaw },
+      peer ? bytesOfHex(peer) : NO_PEER);
+  }
+
+  joinSoon(peer) {
+    if (performance.now() - this.lastJoinAt > (this.nonce ? JOIN_AGAIN_MS : 200)) this.join(peer);
   }
 
   toHost(kind, body = {}) {
@@ -91,11 +102,20 @@ export class TableGuest {
       this.welcome(message, session);
       return;
     }
-    const fromAll = message.kind === KIND.hello || message.kind === KIND.frames;
-    if (fromAll && session !== this.host) {
-      // A host that came back (reloaded) is another session: join it,
-      // unless a join is still on its way.
-      if (performance.now() - this.lastJoinAt > (this.nonce ? JOIN_AGAIN_MS : 200)) this.join();
+    // A host that came back (reloaded) is another session: join it, unless
+    // a join is still on its way; an older session (recorded) is not
+    // followed again.
+    if (message.kind === KIND.hello && session !== this.host) {
+      if (message.body.startedMs <= this.hostStartedMs) {
+        this.channel.drop('stale');
+        return;
+      }
+      this.candidate = session;
+      this.joinSoon(session);
+      return;
+    }
+    if (message.kind === KIND.frames && session !== this.host) {
+      this.joinSoon(this.candidate);
       return;
     }
     if (session !== this.host) {
@@ -106,7 +126,7 @@ export class TableGuest {
     const handlers = {
       [KIND.hello]: () => {},
       [KIND.away]: () => this.hostAway(),
-      [KIND.frame]: () => this.showWhole(message.body),
+      [KIND.frame]: () => this.showWhole(message.body.frame),
       [KIND.frames]: () => this.batch(message.body),
       [KIND.notice]: () => this.notice(message.body.code),
       [KIND.ack]: () => this.acked(message.body.key),
@@ -117,9 +137,11 @@ export class TableGuest {
   }
 
   welcome(message, session) {
-    const { nonce, guest, seat } = message.body;
-    // Only the answer to this page's own latest join counts.
-    if (!this.nonce || nonce.some((b, i) => b !== this.nonce[i])) {
+    const { nonce, guest, seat, keys, startedMs } = message.body;
+    // Only the answer to this page's own latest join counts, from the host
+    // session followed or a later one.
+    const older = session !== this.host && startedMs <= this.hostStartedMs;
+    if (!this.nonce || nonce !== hex(this.nonce) || older) {
       this.channel.drop('stale');
       return;
     }
@@ -128,11 +150,20 @@ export class TableGuest {
       // Keys that the last host's page did not take are gone with it.
       this.unanswered = [];
       this.keyNumber = 0;
+    } else {
+      // The host took keys up to `keys`, and numbers the next from there,
+      // even one that let this device go and forgot it.
+      this.acked(keys);
+      this.keyNumber = keys;
+      for (const entry of this.unanswered) entry.number = ++this.keyNumber;
     }
     this.host = session;
+    this.hostStartedMs = startedMs;
+    this.candidate = null;
     this.guestNumber = guest;
     this.remember(seat);
     this.playout.clear();
+    this.wire.forgetFrames();
     this.frame = -1;
     this.accepted = -1;
     this.hostHeard();
@@ -153,11 +184,12 @@ export class TableGuest {
 
   hostHeard() {
     this.heardAt = performance.now();
+    this.away = false;
     this.panel.say(this.connected ? '' : 'Reconnecting to the relay…');
   }
 
   hostAway() {
-    this.heardAt = -Infinity;
+    this.away = true;
     this.panel.say('The host is away');
   }
 
@@ -191,9 +223,8 @@ export class TableGuest {
 
   show(frame) {
     const m = this.page.module();
-    applyFrame(m, this.layout, frame);
+    this.wire.show(frame.number);
     this.frame = frame.number;
-    this.state = frame.state || this.state;
     this.queueTones(m, frame);
     this.page.requestFrame();
     // After the page's own frame callback: the picture is drawn.
@@ -220,7 +251,15 @@ export class TableGuest {
     if (frame.tones.length) this.page.tonesQueued();
   }
 
+  // Whether this device's keys go into the game now: the turn is the seat
+  // it holds. Else its page offers no touch keys.
+  mayType() {
+    const seat = this.seatState && this.seatState.seats[this.seatState.turn - 1];
+    return Boolean(seat && seat.kind === SEAT.guest && seat.guest === this.guestNumber);
+  }
+
   seats(state) {
+    this.seatState = state;
     // Before the setup ends no seat is listed: the one remembered stays.
     const mine = state.seats.findIndex((seat) => seat.kind === SEAT.guest && seat.guest === this.guestNumber) + 1;
     if (state.seats.length && mine !== this.seat) this.remember(mine);
@@ -254,7 +293,8 @@ export class TableGuest {
     }
     if (this.nonce && now - this.lastJoinAt > JOIN_AGAIN_MS) this.join();
     if (this.frame < 0 && now - this.lastJoinAt > JOIN_AGAIN_MS) this.askWhole();
-    if (now - this.heardAt > HOST_AWAY_MS) this.panel.say('The host is away');
+    if (now - this.heardAt > HOST_GONE_MS) this.panel.say('The host is gone: ask the host for a new link');
+    else if (this.away || now - this.heardAt > HOST_AWAY_MS) this.panel.say('The host is away');
     if (now - this.sentAt > PING_MS) this.toHost(KIND.ping);
     const oldest = this.unanswered[0];
     if (oldest && now - oldest.sentAt > RESEND_MS) this.resend(now);

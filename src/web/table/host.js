@@ -2,10 +2,9 @@
 // screen's changes and tones to the guests, keeps who holds which seat, and
 // lets a key into the game only from the device holding the seat whose turn
 // it is.
-import { bytesOfHex, KIND, NOTICE, SEAT } from './messages.js';
-import { ScreenSender, layoutOf } from './screen.js';
-import { Outbox } from './outbox.js';
-import { epochMs } from './channel.js';
+import { KIND, NOTICE, VERDICT } from './wire.js';
+import { bytesOfHex } from './seal.js';
+import { epochMs, NO_PEER } from './channel.js';
 
 // The screen is looked at this often while it changes.
 const FRAME_MS = 60;
@@ -20,13 +19,15 @@ const KEY_ANSWER_MS = 1000;
 const ACK_MS = 200;
 // Guests hear from the host at least this often.
 const HELLO_MS = 5000;
-const GONE_AFTER_MS = 20000;
-const LEAVING_GRACE_MS = 10000;
-const ESCAPE = 27;
-const encoder = new TextEncoder();
+// A join that names no session is answered with a hello at most this often.
+const HELLO_ANSWER_MS = 500;
+const hexOfNoPeer = '00'.repeat(NO_PEER.length);
 
-function isEscape(key) {
-  return key[0] === 1 && key[1] === ESCAPE;
+// Where the report's fields lie in the game's segment (pp_web_table_layout).
+function layoutOf(m) {
+  const at = m._pp_web_table_layout() >> 2;
+  const [cursorShown, record] = [m.HEAP32[at + 6], m.HEAP32[at + 10]];
+  return { cursorShown, record };
 }
 
 export class TableHost {
@@ -35,15 +36,13 @@ export class TableHost {
     this.game = game;
     this.channel = channel;
     this.panel = panel;
-    this.sender = new ScreenSender();
+    this.wire = channel.wire;
     this.layout = null;
-    this.devices = new Map();  // device hex -> { session, guest, keyNumber, lastSeen, leavingAt }
-    this.holders = new Map();  // seat -> { device, name }
-    this.guests = 0;
+    this.startedMs = Date.now();
+    this.helloAnsweredAt = -Infinity;
     this.pending = [];         // keys let in, each for its seat, until the game waits
     this.lastFrameAt = -Infinity;
     this.frameTimer = 0;
-    this.outbox = new Outbox();
     this.sendTimer = 0;
     this.sendAt = Infinity;
     this.lastSentAt = -Infinity;
@@ -55,7 +54,7 @@ export class TableHost {
 
   start() {
     this.channel.listen('g', (message, session) => this.read(message, session));
-    this.channel.send('h', KIND.hello);
+    this.hello();
     this.lastSentAt = performance.now();
     this.timer = setInterval(() => this.tick(), 1000);
     addEventListener('pagehide', () => this.channel.send('h', KIND.away));
@@ -83,11 +82,6 @@ export class TableHost {
   turn() {
     const m = this.module();
     return m ? m._pp_web_table_turn_seat() : 0;
-  }
-
-  isComputer(seat) {
-    const m = this.module();
-    return m !== null && m._pp_web_table_seat_is_computer(seat) !== 0;
   }
 
   // A key typed on this page: the game's as today outside the turns; in a
@@ -121,7 +115,7 @@ export class TableHost {
       this.game.pushToGame(key);
       if (fromGuest) this.keyAt = performance.now();
       this.delivered += 1;
-      if (this.trace) this.trace.delivered.push({ at_ms: epochMs(), frame: this.sender.number });
+      if (this.trace) this.trace.delivered.push({ at_ms: epochMs(), frame: this.wire.frameNumber() });
     }
   }
 
@@ -136,29 +130,23 @@ export class TableHost {
       return;
     }
     this.lastFrameAt = performance.now();
-    const frame = this.sender.next(m, this.layout, this.nowUs(), this.stateOf(m));
-    if (frame) this.hold(frame);
-    if (frame && this.trace) requestAnimationFrame(() => this.trace.shown.push({ frame: frame.number, at_ms: epochMs() }));
+    this.wire.copyGame(m);
+    const number = this.wire.frameNext(this.nowUs());
+    if (number) {
+      if (!this.wire.nextFits()) this.sendHeld();
+      this.wire.hold();
+    }
+    if (number && this.trace) requestAnimationFrame(() => this.trace.shown.push({ frame: number, at_ms: epochMs() }));
     this.showSeats();
     this.sendWhenDue();
   }
 
-  hold(frame) {
-    if (!this.outbox.fits(frame)) this.sendHeld();
-    this.outbox.addFrame(frame);
-  }
-
   keyAnswerHeld() {
-    return this.outbox.frames.length > 0 && performance.now() - this.keyAt < KEY_ANSWER_MS;
-  }
-
-  guestsTurn() {
-    const seat = this.turn();
-    return seat !== 0 && this.holders.has(seat) && !this.isComputer(seat);
+    return this.wire.heldFrames() > 0 && performance.now() - this.keyAt < KEY_ANSWER_MS;
   }
 
   sendWhenDue() {
-    if (this.outbox.empty) return;
+    if (this.wire.heldNothing()) return;
     const guestsTurn = this.guestsTurn();
     if (this.keyAnswerHeld() || (guestsTurn && this.game.waitingForKey())) this.sendHeld();
     else this.sendWithin(guestsTurn ? PLAYING_BATCH_MS : WATCHED_BATCH_MS);
@@ -176,189 +164,144 @@ export class TableHost {
   sendHeld() {
     clearTimeout(this.sendTimer);
     this.sendTimer = 0;
-    if (this.outbox.empty) return;
+    if (this.wire.heldNothing()) return;
     const catchUp = this.keyAnswerHeld();
     if (catchUp) this.keyAt = -Infinity;
     this.lastSentAt = performance.now();
-    this.channel.send('h', KIND.frames, this.outbox.take(catchUp));
+    this.channel.send('h', KIND.frames, { catchUp });
   }
 
-  // The record and the running program, for the guests' touch keys.
-  stateOf(m) {
-    const { base, bytes } = { base: m._pp_web_segment(), bytes: m.HEAPU8 };
-    const record = bytes.slice(base + this.layout.record, base + this.layout.record + this.layout.recordBytes);
-    const program = encoder.encode(m.UTF8ToString(m._pp_web_table_program()));
-    const waiting = m._pp_web_waiting_for_key() !== 0;
-    return { record, program, waiting, key: record.join(',') + '|' + program.join(',') + '|' + waiting };
+  hello() {
+    this.lastSentAt = performance.now();
+    this.channel.send('h', KIND.hello, { startedMs: this.startedMs, hostKey: this.channel.device.publicRaw });
   }
 
-  // ---- seats -----------------------------------------------------------------
+  // ---- seats (the module's rules, src/table/seating.h) ---------------------------
 
-  seats() {
+  // The module's seats learn the game's as they are now.
+  syncSeats() {
     const m = this.module();
     const count = m ? m._pp_web_table_seat_count() : 0;
     const seats = [];
-    for (let seat = 1; seat <= count; ++seat) {
-      const name = m.UTF8ToString(m._pp_web_table_seat_name(seat));
-      const computer = m._pp_web_table_seat_is_computer(seat) !== 0;
-      const holder = this.holders.get(seat);
-      // A new game with another name (or a computer) there frees the seat.
-      if (holder && (computer || (holder.name && holder.name !== name))) this.holders.delete(seat);
-      else if (holder) holder.name = name;
-      const held = this.holders.get(seat);
-      const guest = held ? this.devices.get(held.device).guest : 0;
-      seats.push({ kind: computer ? SEAT.computer : held ? SEAT.guest : SEAT.open, guest, name: encoder.encode(name), text: name });
-    }
-    return { turn: count ? this.turn() : 0, seats };
+    for (let seat = 1; seat <= count; ++seat)
+      seats.push({ name: m.UTF8ToString(m._pp_web_table_seat_name(seat)), computer: m._pp_web_table_seat_is_computer(seat) !== 0 });
+    this.wire.gameSeats(count ? this.turn() : 0, seats);
+  }
+
+  guestsTurn() {
+    this.syncSeats();
+    return this.wire.guestsTurn();
+  }
+
+  seats() {
+    this.syncSeats();
+    return this.wire.seats();
   }
 
   showSeats(force = false) {
     const state = this.seats();
-    const shown = JSON.stringify(state, (k, v) => (k === 'name' ? undefined : v));
+    const shown = JSON.stringify(state);
     if (!force && shown === this.seatsShown) return;
     this.seatsShown = shown;
     this.panel.showSeats(state, 0, null);
-    this.outbox.seats = state;
+    this.wire.holdSeats();
     if (force) this.sendHeld();
-  }
-
-  seatOf(device) {
-    for (const [seat, holder] of this.holders) if (holder.device === device) return seat;
-    return 0;
-  }
-
-  release(device) {
-    const seat = this.seatOf(device);
-    if (seat) this.holders.delete(seat);
-  }
-
-  take(device, seat) {
-    const count = this.module() ? this.module()._pp_web_table_seat_count() : 0;
-    const holder = this.holders.get(seat);
-    if (holder && holder.device === device) return true;
-    if (holder || (count > 0 && (seat > count || this.isComputer(seat)))) return false;
-    this.release(device);
-    this.holders.set(seat, { device, name: '' });
-    return true;
   }
 
   // ---- the guests' messages ----------------------------------------------------
 
   read(message, session) {
-    const device = this.devices.get(message.device);
     if (message.kind === KIND.join) {
       this.join(message, session);
       return;
     }
     // Anything else names this host's session and comes from a device's
     // latest page.
-    if (!device || device.session !== session || message.peer !== this.channel.session) {
+    const sitting = message.peer === this.channel.session ? this.wire.heard(message.device, session, performance.now()) : 0;
+    if (sitting !== 1) {
       this.channel.drop('stale');
       // A device this host has let go of (gone too long) joins again.
-      if (!device && message.peer === this.channel.session)
-        this.channel.send('d.' + session, KIND.notice, { code: NOTICE.joinAgain }, bytesOfHex(session));
+      if (sitting < 0) this.toSession(session, KIND.notice, { code: NOTICE.joinAgain });
       return;
     }
-    device.lastSeen = performance.now();
-    device.leavingAt = 0;
     const handlers = {
-      [KIND.take]: () => this.takeAsked(message.device, device, message.body.seat),
-      [KIND.key]: () => this.keyFrom(message.device, device, message.body),
+      [KIND.take]: () => this.takeAsked(message.device, session, message.body.seat),
+      [KIND.key]: () => this.keyFrom(message.device, session, message.body),
       [KIND.ping]: () => {},
-      [KIND.ask]: () => this.sendWhole(device),
-      [KIND.bye]: () => this.bye(message.device, device, message.body.forGood),
+      [KIND.ask]: () => this.sendWhole(session),
+      [KIND.bye]: () => this.bye(message.device, message.body.forGood),
     };
     const handle = handlers[message.kind];
     if (handle) handle();
     else this.channel.drop('malformed');
   }
 
+  // A join answers this host session; one that names none asks for a hello
+  // to name it by, and one that names another (an old one, recorded) is
+  // stale.
   join(message, session) {
-    let device = this.devices.get(message.device);
-    if (!device) {
-      device = { guest: ++this.guests, keyNumber: 0 };
-      this.devices.set(message.device, device);
+    if (message.peer !== this.channel.session) {
+      this.channel.drop('stale');
+      if (message.peer === hexOfNoPeer && performance.now() - this.helloAnsweredAt >= HELLO_ANSWER_MS) {
+        this.helloAnsweredAt = performance.now();
+        this.hello();
+      }
+      return;
     }
-    if (device.session !== session) device.keyNumber = 0;
-    Object.assign(device, { session, lastSeen: performance.now(), leavingAt: 0 });
-    if (message.body.seat && !this.seatOf(message.device)) this.take(message.device, message.body.seat);
-    const seat = this.seatOf(message.device);
-    this.toDevice(device, KIND.welcome, { nonce: message.body.nonce, guest: device.guest, seat });
-    this.sendWhole(device);
+    this.syncSeats();
+    const welcomed = this.wire.join(message.device, session, message.body.seat, performance.now());
+    if (!welcomed) {
+      this.channel.drop('stale');
+      return;
+    }
+    this.toSession(session, KIND.welcome, {
+      nonce: bytesOfHex(message.body.nonce), ...welcomed, startedMs: this.startedMs, hostKey: this.channel.device.publicRaw,
+    });
+    this.sendWhole(session);
     this.showSeats(true);
   }
 
-  toDevice(device, kind, body) {
-    return this.channel.send('d.' + device.session, kind, body, bytesOfHex(device.session));
+  toSession(session, kind, body) {
+    return this.channel.send('d.' + session, kind, body, bytesOfHex(session));
   }
 
-  sendWhole(device) {
+  sendWhole(session) {
     const m = this.module();
-    if (m && !this.sender.sent) this.sendFrame();
-    const whole = this.sender.whole(this.nowUs());
-    if (whole) this.toDevice(device, KIND.frame, whole);
+    if (m && !this.wire.frameNumber()) this.sendFrame();
+    this.toSession(session, KIND.frame, { nowUs: this.nowUs() });
   }
 
-  takeAsked(id, device, seat) {
-    if (seat === 0) this.release(id);
-    else if (!this.take(id, seat)) this.toDevice(device, KIND.notice, { code: NOTICE.seatTaken });
+  takeAsked(device, session, seat) {
+    this.syncSeats();
+    if (!this.wire.take(device, seat)) this.toSession(session, KIND.notice, { code: NOTICE.seatTaken });
     this.showSeats(true);
   }
 
-  keyFrom(id, device, { number, key }) {
-    if (number <= device.keyNumber) {
-      this.toDevice(device, KIND.ack, { key: device.keyNumber });
-      return;
+  keyFrom(device, session, body) {
+    this.syncSeats();
+    const { verdict, guest, acked } = this.wire.key(device, body);
+    if (verdict === VERDICT.repeated) this.toSession(session, KIND.ack, { key: acked });
+    if (verdict === VERDICT.notYourTurn) this.channel.drop('unseated');
+    if (verdict === VERDICT.notYourTurn || verdict === VERDICT.hostEndsGame) {
+      this.toSession(session, KIND.ack, { key: acked });
+      this.toSession(session, KIND.notice, { code: verdict === VERDICT.notYourTurn ? NOTICE.waitForTurn : NOTICE.hostEndsGame });
     }
-    // Keys come in their order; one missing is sent again with those after it.
-    if (number !== device.keyNumber + 1) return;
-    device.keyNumber = number;
-    const seat = this.turn();
-    if (seat === 0 || this.seatOf(id) !== seat || this.isComputer(seat)) {
-      this.channel.drop('unseated');
-      this.refuseKey(device, NOTICE.waitForTurn);
-      return;
-    }
-    if (isEscape(key)) {
-      this.refuseKey(device, NOTICE.hostEndsGame);
-      return;
-    }
+    if (verdict !== VERDICT.letIn) return;
     // The ack goes with the key's answer, or alone if that is slow.
-    this.outbox.acks.set(device.guest, number);
+    this.wire.holdAck(guest, body.number);
     this.sendWithin(ACK_MS);
-    this.letIn(seat, key, true);
+    this.letIn(this.turn(), body.key, true);
   }
 
-  refuseKey(device, code) {
-    this.toDevice(device, KIND.ack, { key: device.keyNumber });
-    this.toDevice(device, KIND.notice, { code });
-  }
-
-  bye(id, device, forGood) {
-    if (!forGood) {
-      device.leavingAt = performance.now();
-      return;
-    }
-    this.release(id);
-    this.devices.delete(id);
-    this.showSeats(true);
+  bye(device, forGood) {
+    this.wire.bye(device, forGood, performance.now());
+    if (forGood) this.showSeats(true);
   }
 
   tick() {
     const now = performance.now();
-    if (now - this.lastSentAt >= HELLO_MS && this.outbox.empty) {
-      this.lastSentAt = now;
-      this.channel.send('h', KIND.hello);
-    }
-    let changed = false;
-    for (const [id, device] of this.devices) {
-      const gone = now - device.lastSeen > GONE_AFTER_MS || (device.leavingAt && now - device.leavingAt > LEAVING_GRACE_MS);
-      if (!gone) continue;
-      this.release(id);
-      this.devices.delete(id);
-      changed = true;
-    }
-    this.showSeats(changed);
+    if (now - this.lastSentAt >= HELLO_MS && this.wire.heldNothing()) this.hello();
+    this.showSeats(this.wire.tick(now));
     this.sendWhenDue();
   }
 
@@ -369,7 +312,7 @@ export class TableHost {
     return {
       session: this.channel.session,
       turn: this.turn(),
-      frame: this.sender.number,
+      frame: this.wire.frameNumber(),
       framePending: this.frameTimer !== 0,
       keysPending: this.pending.length,
       delivered: this.delivered,
@@ -379,8 +322,8 @@ export class TableHost {
       dropped: { ...this.channel.dropped },
       sent: { ...this.channel.sent },
       received: { ...this.channel.received },
-      guests: this.devices.size,
-      seats: this.seats().seats.map((s) => ({ kind: s.kind, guest: s.guest, name: s.text })),
+      guests: this.wire.devices(),
+      seats: this.seats().seats,
     };
   }
 }

@@ -16,11 +16,11 @@ export function fromBase64url(text) {
   return Uint8Array.from(plain, (c) => c.charCodeAt(0));
 }
 
-export function newTable() {
-  return {
-    id: base64url(crypto.getRandomValues(new Uint8Array(ID_BYTES))),
-    key: base64url(crypto.getRandomValues(new Uint8Array(KEY_BYTES))),
-  };
+// A new table of the host whose device id is `hostId`: the table's id is
+// the host's, so a guest knows the host's key by its hash.
+export function newTable(hostId) {
+  if (hostId.length !== ID_BYTES) throw new Error('a table id is ' + ID_BYTES + ' bytes');
+  return { id: base64url(hostId), key: base64url(crypto.getRandomValues(new Uint8Array(KEY_BYTES))) };
 }
 
 // The table of a text "ID.KEY", or null when it is none.

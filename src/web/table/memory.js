@@ -1,8 +1,9 @@
 import { parseTable } from './link.js';
 
 // What a tab keeps of its table across a reload, in its session storage:
-// the host its table (so the same link still works), a guest its device
-// and the seat it holds at that table.
+// the host its table and its key pair (so the same link still works), a
+// guest its key pair and the seat it holds at that table. The key pairs are
+// kept as JWK beside the link's key, which the tab's address holds anyway.
 const HOSTED = 'pawns-parade/table/hosted';
 const GUEST = 'pawns-parade/table/guest/';
 
@@ -23,29 +24,35 @@ function write(key, value) {
   }
 }
 
-// The table this tab hosts; with `table`, keeps it.
-export function hostedTable(table) {
-  if (table) {
-    write(HOSTED, { id: table.id, key: table.key });
-    return table;
-  }
+// The table this tab hosts, { table, hostKey (JWK) }, or null.
+export function hostedTable() {
   const kept = read(HOSTED);
-  return kept ? parseTable(kept.id + '.' + kept.key) : null;
+  const table = kept ? parseTable(kept.id + '.' + kept.key) : null;
+  return table && kept.hostKey && typeof kept.hostKey === 'object' ? { table, hostKey: kept.hostKey } : null;
+}
+
+export function keepHostedTable(table, hostKey) {
+  write(HOSTED, { id: table.id, key: table.key, hostKey });
 }
 
 export class GuestMemory {
   constructor(table) {
     this.key = GUEST + table.id;
     const kept = read(this.key);
-    const valid = kept && /^[0-9a-f]{32}$/.test(kept.device) && Number.isInteger(kept.seat) && kept.seat >= 0 && kept.seat <= 4;
-    this.device = valid ? kept.device : Array.from(crypto.getRandomValues(new Uint8Array(16)), (b) => b.toString(16).padStart(2, '0')).join('');
+    const valid = kept && kept.deviceKey && typeof kept.deviceKey === 'object' &&
+      Number.isInteger(kept.seat) && kept.seat >= 0 && kept.seat <= 4;
+    this.deviceKey = valid ? kept.deviceKey : null;  // JWK
     this.seat = valid ? kept.seat : 0;
-    write(this.key, { device: this.device, seat: this.seat });
+  }
+
+  keepKey(deviceKey) {
+    this.deviceKey = deviceKey;
+    write(this.key, { deviceKey, seat: this.seat });
   }
 
   keep(seat) {
     this.seat = seat;
-    write(this.key, { device: this.device, seat });
+    write(this.key, { deviceKey: this.deviceKey, seat });
   }
 
   forget() {

@@ -1,11 +1,10 @@
 // The table's part of the page, under the picture: the link to share with
 // its QR code (on the host), the seats and who holds them, and the table's
 // short words ("Wait for your turn", "The host is away").
-import { SEAT } from './messages.js';
+import { SEAT } from './wire.js';
 
 const FLASH_MS = 2500;
 const QR_MODULE_PX = 4;
-const decoder = new TextDecoder();
 
 function element(tag, properties = {}, children = []) {
   const made = Object.assign(document.createElement(tag), properties);
@@ -80,7 +79,7 @@ export class TablePanel {
   }
 
   seatItem(number, seat, playing, me, take) {
-    const name = decoder.decode(seat.name);
+    const name = seat.name;
     const item = element('li', { className: playing ? 'playing' : '' });
     item.dataset.seat = String(number);
     let holder;

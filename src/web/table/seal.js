@@ -1,21 +1,21 @@
-// Every message of a table sealed with its key (WebCrypto AES-GCM) and
-// numbered by its sender; the relay sees only the subject and these bytes.
-//   clear header: version (1), sender's session (8 random bytes per page
-//   load), number (u32); it is the nonce and, with the subject, the
-//   authenticated data. Then the ciphertext and its 16-byte tag.
+// The page's cryptography for a table, all of it WebCrypto: every message
+// sealed with the link's key (AES-256-GCM), and signed by its sender's own
+// key pair (ECDSA P-256), whose public key's hash is the device's id. What
+// goes where is docs/table-protocol.md; the module lays out the bytes.
 import { fromBase64url } from './link.js';
 
-export const SEAL_VERSION = 1;
-export const HEADER_BYTES = 13;
-const TAG_BYTES = 16;
-// Below the relay's payload limit; a whole picture fits well under it.
-export const MAX_SEALED_BYTES = 60 * 1024;
-const WINDOW = 64;
-const REMEMBERED_SESSIONS = 256;
-const encoder = new TextEncoder();
+const ECDSA = { name: 'ECDSA', namedCurve: 'P-256' };
+const SIGNING = { name: 'ECDSA', hash: 'SHA-256' };
+const HEADER_BYTES = 13;
+const DEVICE_BYTES = 16;
+const REMEMBERED_KEYS = 256;
 
 export function hex(bytes) {
   return Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
+}
+
+export function bytesOfHex(text) {
+  return Uint8Array.from(text.match(/../g) || [], (pair) => parseInt(pair, 16));
 }
 
 export async function importTableKey(keyText) {
@@ -23,91 +23,105 @@ export async function importTableKey(keyText) {
 }
 
 function additionalData(header, subject) {
-  const subjectBytes = encoder.encode(subject);
+  const subjectBytes = new TextEncoder().encode(subject);
   const data = new Uint8Array(header.length + subjectBytes.length);
   data.set(header);
   data.set(subjectBytes, header.length);
   return data;
 }
 
-export class Sealer {
-  constructor(key) {
-    this.key = key;
-    this.session = crypto.getRandomValues(new Uint8Array(8));
-    this.sessionHex = hex(this.session);
-    this.number = 0;
-  }
+// `header`: the message's clear 13 bytes, whose last 12 are the nonce.
+export async function seal(key, header, subject, inner) {
+  const sealed = new Uint8Array(await crypto.subtle.encrypt(
+    { name: 'AES-GCM', iv: header.subarray(1), additionalData: additionalData(header, subject) }, key, inner));
+  const message = new Uint8Array(header.length + sealed.length);
+  message.set(header);
+  message.set(sealed, header.length);
+  return message;
+}
 
-  async seal(subject, plaintext) {
-    if (this.number >= 0xffffffff) throw new Error('the table has sent all the messages it can number');
-    const header = new Uint8Array(HEADER_BYTES);
-    header[0] = SEAL_VERSION;
-    header.set(this.session, 1);
-    new DataView(header.buffer).setUint32(9, ++this.number);
-    const sealed = new Uint8Array(await crypto.subtle.encrypt(
+// The inner message, or null when the seal does not open.
+export async function open(key, message, subject) {
+  const header = message.slice(0, HEADER_BYTES);
+  try {
+    return new Uint8Array(await crypto.subtle.decrypt(
       { name: 'AES-GCM', iv: header.subarray(1), additionalData: additionalData(header, subject) },
-      this.key, plaintext));
-    const message = new Uint8Array(HEADER_BYTES + sealed.length);
-    message.set(header);
-    message.set(sealed, HEADER_BYTES);
-    if (message.length > MAX_SEALED_BYTES) throw new Error('a message of ' + message.length + ' bytes is too long');
-    return message;
+      key, message.subarray(HEADER_BYTES)));
+  } catch (error) {
+    return null;
   }
 }
 
-// Opens what came on `subject`: { session, plaintext }, or { dropped:
-// reason } with reason 'malformed', 'unauthentic' or 'replayed'. A message
-// counts as seen only once it is authentic.
-export class Opener {
-  constructor(key) {
-    this.key = key;
-    this.windows = new Map();  // session hex -> { top, seen (bits below top) }
+// The device id of a public key: the first 16 bytes of its SHA-256.
+export async function deviceIdOf(publicKey) {
+  return new Uint8Array(await crypto.subtle.digest('SHA-256', publicKey)).slice(0, DEVICE_BYTES);
+}
+
+// This device's key pair, made once for a table and kept by its tab (as JWK,
+// beside the link's key), so a reload is the same device.
+export class DeviceKey {
+  static async make() {
+    const pair = await crypto.subtle.generateKey(ECDSA, true, ['sign', 'verify']);
+    return DeviceKey.of(pair.privateKey, pair.publicKey);
   }
 
-  async open(subject, message) {
-    if (!(message instanceof Uint8Array) || message.length < HEADER_BYTES + TAG_BYTES ||
-        message.length > MAX_SEALED_BYTES || message[0] !== SEAL_VERSION)
-      return { dropped: 'malformed' };
-    const header = message.subarray(0, HEADER_BYTES);
-    const session = hex(header.subarray(1, 9));
-    const number = new DataView(message.buffer, message.byteOffset).getUint32(9);
-    if (number === 0) return { dropped: 'malformed' };
-    if (!this.fresh(session, number)) return { dropped: 'replayed' };
-    let plaintext;
+  // Null when `kept` is not a key pair of the curve.
+  static async restore(kept) {
     try {
-      plaintext = new Uint8Array(await crypto.subtle.decrypt(
-        { name: 'AES-GCM', iv: header.slice(1), additionalData: additionalData(header.slice(), subject) },
-        this.key, message.subarray(HEADER_BYTES)));
+      const privateKey = await crypto.subtle.importKey('jwk', kept, ECDSA, true, ['sign']);
+      const { kty, crv, x, y } = kept;
+      const publicKey = await crypto.subtle.importKey('jwk', { kty, crv, x, y, ext: true }, ECDSA, true, ['verify']);
+      return DeviceKey.of(privateKey, publicKey);
     } catch (error) {
-      return { dropped: 'unauthentic' };
+      return null;
     }
-    // Another copy may have been opened meanwhile.
-    if (!this.fresh(session, number)) return { dropped: 'replayed' };
-    this.see(session, number);
-    return { session, plaintext };
   }
 
-  fresh(session, number) {
-    const window = this.windows.get(session);
-    if (!window || number > window.top) return true;
-    const back = window.top - number;
-    return back < WINDOW && (window.seen & (1n << BigInt(back))) === 0n;
+  static async of(privateKey, publicKey) {
+    const key = new DeviceKey();
+    key.privateKey = privateKey;
+    key.publicRaw = new Uint8Array(await crypto.subtle.exportKey('raw', publicKey));
+    key.id = await deviceIdOf(key.publicRaw);
+    key.idHex = hex(key.id);
+    return key;
   }
 
-  see(session, number) {
-    let window = this.windows.get(session);
-    if (!window) {
-      if (this.windows.size >= REMEMBERED_SESSIONS) this.windows.delete(this.windows.keys().next().value);
-      window = { top: number, seen: 1n };
-      this.windows.set(session, window);
-      return;
+  async kept() {
+    return crypto.subtle.exportKey('jwk', this.privateKey);
+  }
+
+  async sign(data) {
+    return new Uint8Array(await crypto.subtle.sign(SIGNING, this.privateKey, data));
+  }
+}
+
+// The public keys of the devices heard, each bound to the id it hashes to.
+export class KnownKeys {
+  constructor() {
+    this.keys = new Map();  // device hex -> CryptoKey
+  }
+
+  // Binds `publicRaw` to `deviceHex` when it hashes to it and is a point of
+  // the curve; false when it does not.
+  async learn(deviceHex, publicRaw) {
+    if (this.keys.has(deviceHex)) return true;
+    if (hex(await deviceIdOf(publicRaw)) !== deviceHex) return false;
+    try {
+      const key = await crypto.subtle.importKey('raw', publicRaw, ECDSA, false, ['verify']);
+      if (this.keys.size >= REMEMBERED_KEYS) this.keys.delete(this.keys.keys().next().value);
+      this.keys.set(deviceHex, key);
+      return true;
+    } catch (error) {
+      return false;
     }
-    if (number > window.top) {
-      const shift = BigInt(Math.min(number - window.top, WINDOW));
-      window.seen = ((window.seen << shift) | 1n) & ((1n << BigInt(WINDOW)) - 1n);
-      window.top = number;
-    } else {
-      window.seen |= 1n << BigInt(window.top - number);
-    }
+  }
+
+  has(deviceHex) {
+    return this.keys.has(deviceHex);
+  }
+
+  async verify(deviceHex, signature, data) {
+    const key = this.keys.get(deviceHex);
+    return Boolean(key) && crypto.subtle.verify(SIGNING, key, signature, data);
   }
 }

@@ -2,13 +2,13 @@
 // one: finds the relay, makes the device's channel and starts the host or
 // the guest.
 import { Channel } from './channel.js';
-import { GuestMemory, hostedTable } from './memory.js';
+import { GuestMemory, hostedTable, keepHostedTable } from './memory.js';
 import { joinLink, newTable, tableOfFragment } from './link.js';
 import { TableGuest } from './guest.js';
 import { TableHost } from './host.js';
 import { TablePanel } from './panel.js';
-import { importTableKey } from './seal.js';
-import { bytesOfHex } from './messages.js';
+import { DeviceKey, importTableKey } from './seal.js';
+import { Wire } from './wire.js';
 
 const RELAY_PORT = 8016;
 
@@ -55,11 +55,8 @@ async function connect(panel, onStatus) {
   return relay;
 }
 
-function randomDevice() {
-  return crypto.getRandomValues(new Uint8Array(16));
-}
-
-// `page` is the page's console (console.js); the table that comes back
+// `page` is the page's console (console.js), `page.ownModule()` its own
+// instance, which outlives the game's; the table that comes back
 // takes keys (takesKey), hears of every yield of the game (afterYield,
 // host only) and reports itself (report).
 export async function startTable(role, page) {
@@ -73,15 +70,17 @@ export async function startTable(role, page) {
 }
 
 async function startHost(page, panel) {
-  const table = hostedTable() || newTable();
-  hostedTable(table);
+  const kept = hostedTable();
+  const hostKey = (kept && await DeviceKey.restore(kept.hostKey)) || await DeviceKey.make();
+  const table = kept && kept.table.id === newTable(hostKey.id).id ? kept.table : newTable(hostKey.id);
+  keepHostedTable(table, await hostKey.kept());
   history.replaceState(null, '', location.pathname + location.search + '#host');
   let host = null;
   const relay = await connect(panel, (status) => {
     panel.say(status === 'connected' ? '' : 'Reconnecting to the relay…');
     if (status === 'connected' && host) host.showSeats(true);
   });
-  const channel = new Channel(relay, table, await importTableKey(table.key), randomDevice());
+  const channel = new Channel(relay, table, await importTableKey(table.key), hostKey, new Wire(page.ownModule()));
   host = new TableHost(page, channel, panel);
   host.start();
   panel.say('');
@@ -94,9 +93,11 @@ async function startGuest(page, panel) {
   const table = tableOfFragment(location.hash);
   if (!table) throw new Error('the link is damaged: ask the host for it again');
   const memory = new GuestMemory(table);
+  const deviceKey = (memory.deviceKey && await DeviceKey.restore(memory.deviceKey)) || await DeviceKey.make();
+  memory.keepKey(await deviceKey.kept());
   let guest = null;
   const relay = await connect(panel, (status) => guest && guest.relayStatus(status));
-  const channel = new Channel(relay, table, await importTableKey(table.key), bytesOfHex(memory.device));
+  const channel = new Channel(relay, table, await importTableKey(table.key), deviceKey, new Wire(page.ownModule()));
   guest = new TableGuest(page, channel, panel, memory);
   guest.start();
   return guest;
