@@ -23,13 +23,6 @@ const HELLO_MS = 5000;
 const HELLO_ANSWER_MS = 500;
 const hexOfNoPeer = '00'.repeat(NO_PEER.length);
 
-// Where the report's fields lie in the game's segment (pp_web_table_layout).
-function layoutOf(m) {
-  const at = m._pp_web_table_layout() >> 2;
-  const [cursorShown, record] = [m.HEAP32[at + 6], m.HEAP32[at + 10]];
-  return { cursorShown, record };
-}
-
 export class TableHost {
   // `game` is the page's console: module(), pushToGame(key).
   constructor(game, channel, panel) {
@@ -37,7 +30,6 @@ export class TableHost {
     this.channel = channel;
     this.panel = panel;
     this.wire = channel.wire;
-    this.layout = null;
     this.startedMs = Date.now();
     this.helloAnsweredAt = -Infinity;
     this.pending = [];         // keys let in, each for its seat, until the game waits
@@ -64,9 +56,7 @@ export class TableHost {
   // ---- the game's side -------------------------------------------------------
 
   module() {
-    const m = this.game.module();
-    if (m && !this.layout) this.layout = layoutOf(m);
-    return m;
+    return this.game.module();
   }
 
   afterYield() {
