@@ -38,6 +38,8 @@ export class TableHost {
     this.panel = panel;
     this.wire = channel.wire;
     this.layout = null;
+    /** @type {string | undefined} the table's link, once it has one */
+    this.link = undefined;
     this.startedMs = Date.now();
     this.helloAnsweredAt = -Infinity;
     this.pending = [];         // keys let in, each for its seat, until the game waits
@@ -308,7 +310,9 @@ export class TableHost {
   // What tests and the benchmark read.
   report() {
     const m = this.module();
-    const segment = m ? new DataView(m.HEAPU8.buffer, m._pp_web_segment()) : null;
+    // Asked before the game's first step, the report has no segment yet.
+    const layout = this.layout;
+    const segment = m && layout ? new DataView(m.HEAPU8.buffer, m._pp_web_segment()) : null;
     return {
       session: this.channel.session,
       turn: this.turn(),
@@ -317,8 +321,8 @@ export class TableHost {
       keysPending: this.pending.length,
       delivered: this.delivered,
       program: m ? m.UTF8ToString(m._pp_web_table_program()) : '',
-      lineInput: segment ? segment.getUint8(this.layout.cursorShown) !== 0 : false,
-      winnerCode: segment ? segment.getInt16(this.layout.record + 8, true) : 0,
+      lineInput: segment && layout ? segment.getUint8(layout.cursorShown) !== 0 : false,
+      winnerCode: segment && layout ? segment.getInt16(layout.record + 8, true) : 0,
       dropped: { ...this.channel.dropped },
       sent: { ...this.channel.sent },
       received: { ...this.channel.received },
