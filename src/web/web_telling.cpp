@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/telling/telling.h"
+#include "runtime/cp437.h"
 #include "runtime/page_console.h"
 #include "web_json.h"
 
@@ -95,9 +96,7 @@ EMSCRIPTEN_KEEPALIVE const char* pp_web_tell(const char* memory) {
 
 // The board in words; at a piece choice, what each piece would do.
 EMSCRIPTEN_KEEPALIVE const char* pp_web_board_words() {
-  const std::string words = telling::boardWordsNow(*instanceSegment());
-  g_json.clear();
-  for (const char c : words) web::appendUtf8(g_json, cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  g_json = cp437TextToUtf8(telling::boardWordsNow(*instanceSegment()));
   return g_json.c_str();
 }
 
@@ -115,9 +114,7 @@ EMSCRIPTEN_KEEPALIVE const char* pp_web_tap(int x, int y) {
 
 // What a screen reader hears when the chain has ended with `status`.
 EMSCRIPTEN_KEEPALIVE const char* pp_web_chain_end_words(int status) {
-  g_json.clear();
-  const std::string words = telling::chainEndWords(status, instanceSegment()->error_report);
-  for (const char c : words) web::appendUtf8(g_json, cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  g_json = cp437TextToUtf8(telling::chainEndWords(status, instanceSegment()->error_report));
   return g_json.c_str();
 }
 

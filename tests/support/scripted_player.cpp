@@ -4,38 +4,35 @@
 #include <algorithm>
 #include <set>
 
-#include "computer/seat.h"
+#include "console/telling/which_screen.h"
 #include "support/board_points.h"
 
 namespace pp {
 namespace {
 
-struct PromptText {
+// The prompts by the screens the consoles tell apart.
+struct PromptOfScreen {
+  telling::ScreenId screen;
   Prompt prompt;
-  ScreenMode mode;
-  int row;
-  int column;
-  const char* text;
 };
 
-// Checked in this order: the first text found on screen names the prompt.
-constexpr PromptText kPromptTexts[] = {
-    {Prompt::EndScreen, ScreenMode::Text, 7, 32, "   T H E   E N D   "},
-    {Prompt::TitleChoice, ScreenMode::Text, 24, 22, "(S = START NOW"},
-    {Prompt::TitleFirstKey, ScreenMode::Text, 24, 36, "(SPACE BAR)"},
-    {Prompt::Sharing, ScreenMode::Text, 21, 34, "(HIT SPACE BAR)"},
-    {Prompt::Information, ScreenMode::Text, 23, 33, "(HIT SPACE BAR)"},
-    {Prompt::Refusal, ScreenMode::Graphics, 14, 3, " YOU CAN NOT MOVE "},
-    {Prompt::MoveChoice, ScreenMode::Graphics, 22, 4, "  ENTER A-D:"},
-    {Prompt::PieceChoice, ScreenMode::Graphics, 22, 4, " A - D or P"},
-    {Prompt::Menu, ScreenMode::Graphics, 15, 3, "  P  = PLAY GAME  "},
-    {Prompt::PlayerCount, ScreenMode::Graphics, 15, 3, " HOW MANY PLAYERS "},
-    {Prompt::PlayerName, ScreenMode::Graphics, 14, 3, " PLEASE ENTER THE "},
-    {Prompt::TurnBox, ScreenMode::Graphics, 16, 3, "  READY TO PLAY  "},
-    {Prompt::NoMove, ScreenMode::Graphics, 15, 3, "   YOU CAN NOT   "},
-    {Prompt::Congratulations, ScreenMode::Graphics, 14, 3, " CONGRATULATIONS "},
-    {Prompt::DiceSpeed, ScreenMode::Graphics, 14, 3, " TO SET THE SPEED "},
-    {Prompt::SoundToggle, ScreenMode::Graphics, 14, 3, "  TO TOGGLE YOUR  "},
+constexpr PromptOfScreen kPromptOfScreen[] = {
+    {telling::ScreenId::Title, Prompt::TitleFirstKey},
+    {telling::ScreenId::TitleStart, Prompt::TitleChoice},
+    {telling::ScreenId::Sharing, Prompt::Sharing},
+    {telling::ScreenId::Information, Prompt::Information},
+    {telling::ScreenId::Menu, Prompt::Menu},
+    {telling::ScreenId::Speed, Prompt::DiceSpeed},
+    {telling::ScreenId::Sound, Prompt::SoundToggle},
+    {telling::ScreenId::Count, Prompt::PlayerCount},
+    {telling::ScreenId::Name, Prompt::PlayerName},
+    {telling::ScreenId::Turn, Prompt::TurnBox},
+    {telling::ScreenId::NoMove, Prompt::NoMove},
+    {telling::ScreenId::Piece, Prompt::PieceChoice},
+    {telling::ScreenId::Refusal, Prompt::Refusal},
+    {telling::ScreenId::PieceAgain, Prompt::MoveChoice},
+    {telling::ScreenId::Won, Prompt::Congratulations},
+    {telling::ScreenId::End, Prompt::EndScreen},
 };
 
 constexpr const char* kPromptNames[] = {
@@ -53,12 +50,6 @@ bool isTurnPrompt(Prompt prompt) {
          prompt == Prompt::Refusal || prompt == Prompt::MoveChoice;
 }
 
-bool computerPlays(const GameRecord& record) {
-  const int player = record.currentPlayer;
-  return player >= 1 && player <= 4 &&
-         computer::seatOf(record.playerName[player - 1].str()) != computer::Seat::Person;
-}
-
 }  // namespace
 
 const char* promptName(Prompt prompt) {
@@ -66,12 +57,9 @@ const char* promptName(Prompt prompt) {
 }
 
 Prompt recognisePrompt(const TestConsole& console) {
-  for (const PromptText& p : kPromptTexts) {
-    const std::string text = p.text;
-    if (console.mode() == p.mode &&
-        console.textAt(p.row, p.column, static_cast<int>(text.size())) == text)
-      return p.prompt;
-  }
+  const std::optional<telling::ScreenId> screen = telling::whichScreen(console.segment());
+  for (const auto& [id, prompt] : kPromptOfScreen)
+    if (screen == id) return prompt;
   return Prompt::Unknown;
 }
 
@@ -207,7 +195,7 @@ bool ScriptedPlayer::play(Prompt stop, int after_hand_overs, int max_steps) {
     counts_.prompts.push_back(prompt);
     for (const std::string& v : recordViolations(console_.record()))
       counts_.violations.push_back(std::string(promptName(prompt)) + ": " + v);
-    if (isTurnPrompt(prompt) && computerPlays(console_.record()))
+    if (isTurnPrompt(prompt) && telling::computersTurn(console_.record()))
       counts_.violations.push_back(std::string("a computer's ") + promptName(prompt) +
                                    " waited for a key");
     answer(prompt);

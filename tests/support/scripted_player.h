@@ -35,7 +35,7 @@ enum class Prompt {
 };
 
 const char* promptName(Prompt prompt);
-// What the waiting program asks for, told by the texts at their cells.
+// What the waiting program asks for, as the consoles tell its screen.
 Prompt recognisePrompt(const TestConsole& console);
 
 // The record's invariants; an empty list when all hold.

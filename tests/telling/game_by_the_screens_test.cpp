@@ -24,7 +24,8 @@ using telling::ScreenId;
 const std::map<ScreenId, std::string> kScreenSays = {
     {ScreenId::Title, "(SPACE BAR)"},
     {ScreenId::TitleStart, "PAWNS-PARADE VERSION EGA 1.0 PC (S = START NOW I = INFORMATION)"},
-    {ScreenId::Page, "(HIT SPACE BAR)"},
+    {ScreenId::Sharing, "A COPY OF PAWNS - PARADE"},
+    {ScreenId::Information, "(HIT SPACE BAR)"},
     {ScreenId::Menu, "P = PLAY GAME D = SET DICE S = SET SOUND ESC = QUIT GAME"},
     {ScreenId::Speed, "TO SET THE SPEED OF SHAKEN DICE A - FASTEST G - SLOWEST ENTER A-G:"},
     {ScreenId::Sound, "TO TOGGLE YOUR SOUND TO"},
@@ -104,7 +105,7 @@ class ByTheScreens {
     const GameRecord& r = console_.record();
     switch (screen.id) {
       case ScreenId::TitleStart:
-        return press(key(screen, "Start"));
+        return press(key(screen, ++title_starts_ == 1 ? "Information" : "Start"));
       case ScreenId::Menu:
         ++menus_;
         if (menus_ == 1) return press(key(screen, "Dice speed"));
@@ -193,7 +194,7 @@ class ByTheScreens {
   std::vector<ScreenId> seen_;
   std::vector<std::string> said_;
   std::vector<std::string> refused_said_;
-  int menus_ = 0, games_ = 0, names_ = 0;
+  int menus_ = 0, games_ = 0, names_ = 0, title_starts_ = 0;
   bool refused_speed_ = false, refused_count_ = false, refused_name_ = false;
   bool refused_piece_ = false, refused_move_ = false;
 };

@@ -106,6 +106,17 @@ async function checkThumbSized(page, selector, label) {
   }
 }
 
+// What each screen says, from the texts the programs print.
+const SCREEN_SAYS = {
+  title: 'DAR IVAV PRESENTS PC (SPACE BAR)', 'title-start': 'PAWNS-PARADE VERSION EGA 1.0',
+  sharing: 'A COPY OF PAWNS - PARADE', information: '(HIT SPACE BAR)', menu: 'P = PLAY GAME D = SET DICE S = SET SOUND ESC = QUIT GAME',
+  speed: 'TO SET THE SPEED OF SHAKEN DICE A - FASTEST G - SLOWEST ENTER A-G:', sound: 'TO TOGGLE YOUR SOUND TO',
+  count: 'HOW MANY PLAYERS WILL BE PLAYING? PLEASE ENTER 2-4 NOW:', name: 'PLEASE ENTER THE',
+  turn: 'READY TO PLAY PRESS SPACE BAR TO SHAKE DICE', piece: 'A - D or P',
+  refusal: 'YOU CAN NOT MOVE TO THAT SQUARE', 'piece-again': 'ENTER A-D:', won: 'CONGRATULATIONS', end: 'THE END',
+  'no-move': 'YOU CAN NOT MAKE A MOVE',
+};
+
 async function shownKeys(page) {
   return page.locator('#touch-buttons button').evaluateAll((buttons) => buttons.map((b) => b.dataset.key));
 }
@@ -176,8 +187,13 @@ for (const phone of PHONES) {
     const { page, errors } = await openPage(context);
     assert.equal(await page.evaluate(() => document.documentElement.classList.contains('touch')), true);
     const seen = await playByTouch(page, phone, `${phone.width}x${phone.height}`);
-    for (const id of ['title', 'title-start', 'page', 'menu', 'speed', 'sound', 'count', 'name', 'turn', 'piece', 'won', 'end'])
+    for (const id of ['title', 'title-start', 'sharing', 'menu', 'speed', 'sound', 'count', 'name', 'turn', 'piece', 'won', 'end'])
       assert.ok(seen.has(id), `the game went through ${id}`);
+    const said = (await page.evaluate(() => window.saidAloud)).join('\n');
+    for (const id of seen) assert.ok(said.includes(SCREEN_SAYS[id]), `${id} is said: ${SCREEN_SAYS[id]}`);
+    // A refused piece says why, and the end is said.
+    if (seen.has('refusal')) assert.match(said, /ANN can not move piece [A-D]: /);
+    assert.match(said, /The game has ended\./);
     const end = await settled(page);
     assert.equal(end.notice, 'The game has ended.');
     await checkThumbSized(page, '#play-again', 'the end');
@@ -247,6 +263,86 @@ test('a desktop with a mouse and a keyboard sees no touch keys, the picture as b
     canvas: document.getElementById('picture').clientHeight + document.getElementById('controls').offsetHeight,
   }));
   assert.deepEqual(layout, { touch: false, keys: true, canvas: 800 });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// ---- the board by keyboard and mouse, as a screen reader follows it ------
+
+// Where the native pixel (`x`, `y`) shows on the page: the picture is
+// letterboxed at 4:3 in the canvas.
+async function clientPoint(page, x, y) {
+  const box = await page.locator('#picture').boundingBox();
+  const scale = Math.min(box.width / 4, box.height / 3);
+  const [w, h] = [4 * scale, 3 * scale];
+  const native = await page.evaluate(() => window.pawnsConsole.nativePicture());
+  return {
+    x: box.x + (box.width - w) / 2 + ((x + 0.5) * w) / native.width,
+    y: box.y + (box.height - h) / 2 + ((y + 0.5) * h) / native.height,
+  };
+}
+
+async function clickNative(page, x, y) {
+  const at = await clientPoint(page, x, y);
+  await page.mouse.click(at.x, at.y);
+  return screenShown(page);
+}
+
+// Ann's start spots and the dice box (src/shared/board_geometry.h), as the
+// board shows them.
+const ANN_START_A = [574, 133];
+const DICE = [416, 99];
+
+test('F3 says the board; a click on the dice shakes them, on a piece of the player to move chooses it; the end is said, "Play again" focused', async () => {
+  const context = await web.browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const { page, errors } = await openPage(context);
+  const lastSaid = () => page.evaluate(() => document.getElementById('announcer').lastElementChild?.textContent || '');
+  for (const key of ['Space', 's', 'Space', 'p', '2', 'Enter', 'A', 'n', 'n', 'Enter', 'B', 'o', 'b', 'Enter']) {
+    await page.keyboard.press(key);
+    await settled(page);
+  }
+  let screen = await screenShown(page);
+  assert.equal(screen.id, 'turn');
+  await page.keyboard.press('F3');
+  assert.equal(await lastSaid(), 'ANN: piece A at the start, piece B at the start, piece C at the start, piece D at the start. '
+    + 'BOB: piece A at the start, piece B at the start, piece C at the start, piece D at the start.');
+  assert.equal((await screenShown(page)).id, 'turn', 'F3 reaches no game');
+
+  // Off the dice, and on a piece at the turn box: nothing.
+  for (const [x, y] of [[10, 10], ANN_START_A]) assert.equal((await clickNative(page, x, y)).id, 'turn', `${x},${y}`);
+  screen = await clickNative(page, ...DICE);
+  assert.equal(screen.id, 'piece', 'a click on the dice shakes them');
+  const dice = screen.record.diceValue;
+  await page.keyboard.press('F3');
+  assert.match(await lastSaid(), new RegExp(`^ANN: .* With ${dice}: Piece A goes to .*\\. Piece B goes to .*\\.`));
+  assert.equal((await clickNative(page, ...DICE)).id, 'piece', 'the dice at a piece choice: nothing');
+  screen = await clickNative(page, ...ANN_START_A);
+  assert.equal(screen.id, 'turn');
+  assert.notEqual(screen.record.piecePosition[0], 0, 'a click on piece A moved it');
+  assert.equal(screen.record.currentPlayer, 2);
+
+  await page.keyboard.press('Escape');
+  await settled(page);
+  await page.keyboard.press('Space');
+  const end = await settled(page);
+  assert.equal(end.notice, 'The game has ended.');
+  assert.equal(await lastSaid(), 'The game has ended.');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'play-again');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a touch key leaves the focus where a screen reader put it', async () => {
+  const context = await web.browser.newContext({ viewport: PHONES[0], hasTouch: true, isMobile: true });
+  const { page, errors } = await openPage(context);
+  for (const key of [' ', 'S', ' ']) {
+    // A screen reader moves the focus to the key and presses it.
+    await page.locator(`#touch-buttons button[data-key="${key}"]:not([disabled])`).focus();
+    await page.keyboard.press('Enter');
+    await settled(page);
+    assert.equal(await page.evaluate(() => document.activeElement.closest('#touch-keys') !== null), true, key);
+  }
+  assert.equal((await screenShown(page)).id, 'menu');
   assert.deepEqual(errors, []);
   await context.close();
 });

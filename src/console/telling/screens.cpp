@@ -37,7 +37,8 @@ constexpr ScreenMark kUnreadableMarks[] = {{6, 31, "S A V E D   G A M E"}};
 constexpr ScreenMark kTitleStartMarks[] = {{24, 22, "(S = START NOW"}};
 constexpr ScreenMark kTitleMarks[] = {{8, 32, "  P R E S E N T S  "}};
 constexpr ScreenMark kEndMarks[] = {{7, 32, "   T H E   E N D   "}};
-constexpr ScreenMark kPageMarks[] = {{21, 34, "(HIT SPACE BAR)"}, {23, 33, "(HIT SPACE BAR)"}};
+constexpr ScreenMark kSharingMarks[] = {{21, 34, "(HIT SPACE BAR)"}};
+constexpr ScreenMark kInformationMarks[] = {{23, 33, "(HIT SPACE BAR)"}};
 constexpr ScreenMark kMenuMarks[] = {{15, 3, "  P  = PLAY GAME  "}};
 constexpr ScreenMark kCountMarks[] = {{15, 3, " HOW MANY PLAYERS "}};
 constexpr ScreenMark kNameMarks[] = {{14, 3, " PLEASE ENTER THE "}};
@@ -108,9 +109,9 @@ constexpr Screen kScreens[] = {
      0,
      kTitleStartMarks,
      ""},
-    {ScreenId::Page,
-     "page",
-     "The pages after the title",
+    {ScreenId::Sharing,
+     "sharing",
+     "The page on sharing the game",
      "",
      kSpaceOnly,
      {},
@@ -120,7 +121,21 @@ constexpr Screen kScreens[] = {
      false,
      0,
      0,
-     kPageMarks,
+     kSharingMarks,
+     ""},
+    {ScreenId::Information,
+     "information",
+     "The information page",
+     "",
+     kSpaceOnly,
+     {},
+     Shower::Pawns,
+     Text,
+     false,
+     false,
+     0,
+     0,
+     kInformationMarks,
      ""},
     {ScreenId::Menu,
      "menu",

@@ -14,12 +14,13 @@
 namespace pp::telling {
 
 enum class ScreenId {
-  Offer,       // a kept game offered again (before the first program)
-  Unreadable,  // a kept game that cannot be read
-  TitleStart,  // the title's name, with its two choices
-  Title,       // the title's picture
-  End,         // the end screen's picture
-  Page,        // the sharing or the information page
+  Offer,        // a kept game offered again (before the first program)
+  Unreadable,   // a kept game that cannot be read
+  TitleStart,   // the title's name, with its two choices
+  Title,        // the title's picture
+  End,          // the end screen's picture
+  Sharing,      // the page on sharing the game
+  Information,  // the information page
   Menu,
   Count,  // how many players
   Name,   // a player's name

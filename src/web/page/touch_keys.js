@@ -41,6 +41,7 @@ export class TouchKeys {
     this.held = false;
     this.shown = '';
     this.typed = '';  // what the game's line holds from the name field
+    this.keptFocus = null;
     nameField.addEventListener('input', () => this.typedIntoField());
     nameField.addEventListener('keydown', (event) => this.fieldKey(event));
   }
@@ -57,6 +58,7 @@ export class TouchKeys {
   show({ keys, typedName }) {
     const wantsName = typedName;
     const shown = JSON.stringify([keys.map((k) => k.label), wantsName]);
+    const focused = this.focusedKey();
     if (shown !== this.shown) {
       this.shown = shown;
       this.buttons.replaceChildren(...keys.map((key) => this.button(key)));
@@ -64,11 +66,28 @@ export class TouchKeys {
     }
     this.buttons.querySelectorAll('button').forEach((b) => { b.disabled = false; });
     this.panel.removeAttribute('aria-busy');
+    // A screen reader's place among the keys stays among them: on the same
+    // key, else on the first.
+    if (focused !== null && !wantsName) {
+      const same = [...this.buttons.children].find((b) => b.dataset.key === focused);
+      const to = same || this.buttons.firstElementChild;
+      if (to) to.focus();
+    }
+    this.keptFocus = null;
     this.held = false;
+  }
+
+  // The key that has the focus, or had it when its buttons went busy; null
+  // when the focus is elsewhere.
+  focusedKey() {
+    if (this.keptFocus !== null) return this.keptFocus;
+    const now = /** @type {HTMLElement | null} */ (document.activeElement);
+    return now && this.buttons.contains(now) && now.dataset.key !== undefined ? now.dataset.key : null;
   }
 
   // The program is busy: a tap now would be typed ahead into the next screen.
   busy() {
+    this.keptFocus = this.focusedKey();
     this.buttons.querySelectorAll('button').forEach((b) => { b.disabled = true; });
     this.panel.setAttribute('aria-busy', 'true');
   }

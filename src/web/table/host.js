@@ -310,9 +310,7 @@ export class TableHost {
   // What tests and the benchmark read.
   report() {
     const m = this.module();
-    // Asked before the game's first step, the report has no segment yet.
-    const layout = this.layout;
-    const segment = m && layout ? new DataView(m.HEAPU8.buffer, m._pp_web_segment()) : null;
+    const record = m ? JSON.parse(m.UTF8ToString(m._pp_web_record_json())) : null;
     return {
       session: this.channel.session,
       turn: this.turn(),
@@ -321,8 +319,8 @@ export class TableHost {
       keysPending: this.pending.length,
       delivered: this.delivered,
       program: m ? m.UTF8ToString(m._pp_web_table_program()) : '',
-      lineInput: segment && layout ? segment.getUint8(layout.cursorShown) !== 0 : false,
-      winnerCode: segment && layout ? segment.getInt16(layout.record + 8, true) : 0,
+      lineInput: m ? m._pp_web_line_input() !== 0 : false,
+      winnerCode: record ? record.winnerCode : 0,
       dropped: { ...this.channel.dropped },
       sent: { ...this.channel.sent },
       received: { ...this.channel.received },
