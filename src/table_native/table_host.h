@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +13,8 @@
 
 #include "runtime/segment.h"
 #include "table/frames.h"
+#include "table/outbox.h"
+#include "table/seating.h"
 #include "table_native/channel.h"
 
 namespace pp::table_native {
@@ -36,7 +37,7 @@ class TableHost {
   std::int64_t nextService_us(std::int64_t now_us) const;
   std::string takeFlash() { return std::exchange(flash_, {}); }
 
-  int guests() const { return static_cast<int>(devices_.size()); }
+  int guests() const { return static_cast<int>(seating_.devices()); }
   // What tests and the benchmark read.
   std::uint32_t frameNumber() const { return maker_.number(); }
   // Keys let in that wait for the game to ask for one.
@@ -44,35 +45,19 @@ class TableHost {
   const Dropped& dropped() const { return channel_.dropped(); }
 
  private:
-  struct Guest {
-    table::Session session{};
-    table::PublicKey key{};
-    int number = 0;
-    std::uint32_t key_number = 0;
-    std::int64_t last_seen_us = 0;
-    std::int64_t leaving_us = 0;
-  };
   struct Pending {
     int seat;
     KeyCode key;
     bool from_guest;
   };
-  struct Outbox {
-    std::vector<table::Frame> frames;
-    std::size_t bytes = 0;
-    std::optional<table::Seats> seats;
-    std::map<int, std::uint32_t> acks;  // guest number -> its last key that arrived
-    bool empty() const { return frames.empty() && !seats && acks.empty(); }
-  };
 
   void read(const Received& message, std::int64_t now_us);
   void join(const Received& message, const table::Join& body, std::int64_t now_us);
-  void keyFrom(const table::Device& id, Guest& guest, const table::Key& body, std::int64_t now_us);
-  void takeAsked(const table::Device& id, Guest& guest, int seat);
-  void bye(const table::Device& id, Guest& guest, bool for_good, std::int64_t now_us);
-  void refuseKey(Guest& guest, table::NoticeCode code);
-  void toGuest(const Guest& guest, const table::Body& body);
-  void sendWhole(const Guest& guest, std::int64_t now_us);
+  void keyFrom(const Received& message, const table::Key& body, std::int64_t now_us);
+  void takeAsked(const Received& message, int seat);
+  void refuseKey(const table::Session& session, std::uint32_t acked, table::NoticeCode code);
+  void toSession(const table::Session& session, const table::Body& body);
+  void sendWhole(const table::Session& session, std::int64_t now_us);
   void sayHello(std::int64_t now_us);
 
   void letIn(int seat, const KeyCode& key, bool from_guest, std::int64_t now_us);
@@ -85,28 +70,21 @@ class TableHost {
   bool keyAnswerHeld(std::int64_t now_us) const;
   bool guestsTurn() const;
 
-  table::Seats seats();
+  // Whose turn it is, the seats' names and the computer's, from the game.
+  table::GameSeats gameSeats() const;
   void showSeats(bool force, std::int64_t now_us);
-  int seatOf(const table::Device& device) const;
-  bool take(const table::Device& device, int seat);
-  void release(const table::Device& device);
-  void dropGone(std::int64_t now_us);
 
   Segment& segment_;
   Channel& channel_;
   std::int64_t started_ms_;
   table::FrameMaker maker_;
-  std::map<table::Device, Guest> devices_;
-  std::map<table::Device, std::pair<table::Session, std::uint32_t>> let_go_;
-  std::map<int, table::Device> holders_;
-  std::map<int, std::string> holder_names_;
-  int guests_ = 0;
+  table::Seating seating_;
   std::deque<Pending> pending_;
   std::uint64_t mark_ = 0;
   bool looked_ = false;
   std::int64_t frame_due_us_ = -1;
   std::int64_t last_frame_us_ = -1'000'000'000;
-  Outbox outbox_;
+  table::Outbox outbox_;
   std::int64_t send_at_us_ = -1;
   std::int64_t last_sent_us_ = -1'000'000'000;
   std::int64_t key_at_us_ = -1'000'000'000;

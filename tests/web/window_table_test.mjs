@@ -1,8 +1,9 @@
-// The game's window at a page's table: a page hosts in headless chromium
-// (virtual time, a fixed seed), the window joins with the page's link over
-// the relay's NATS port under a virtual X server, takes a seat with F7 and
-// plays its turns with keys typed into it; at every turn box its native
-// picture (Shift+F12) is the page's, pixel for pixel.
+// The game's window at a page's table, under a virtual X server over the
+// relay's NATS port: a page hosts in headless chromium (virtual time, a fixed
+// seed), the window joins with the page's link, takes a seat with F7 and
+// plays its turns with keys typed into it, its native picture (Shift+F12)
+// the page's at every turn box; and a window hosts with a page among its
+// guests.
 //   PP_PAWNS=build/bin/pawns node window_table_test.mjs SITE CHROMIUM
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
@@ -20,7 +21,8 @@ const pawnsPath = path.resolve(process.env.PP_PAWNS || 'build/bin/pawns');
 const WAIT_MS = 30000;
 const web = browserTests(site, chromiumPath);
 const startSiteRelay = () => startRelay({ origins: [new URL(web.server.url).origin] });
-const { openHost, hostQuiet, nativePicture, press, setUp, playTurns, report } = tableDevices(web);
+const { openDevice, openHost, hostQuiet, nativePicture, press, setUp, playTurns, report, takeSeat } =
+  tableDevices(web);
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 async function startXvfb() {
@@ -39,11 +41,11 @@ async function startXvfb() {
 
 // The window as a device of the table: the keys the page's tests press
 // typed into it, its native picture read from its screenshots.
-async function joinWindow(x, link, natsUrl) {
+async function startWindow(x, options) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'pawns-window-guest-'));
   const env = { ...process.env, DISPLAY: x.display, SDL_AUDIODRIVER: 'dummy', HOME: home,
     XDG_CONFIG_HOME: path.join(home, '.config'), XDG_STATE_HOME: path.join(home, '.state') };
-  const child = spawn(pawnsPath, ['--scale=1', `--relay=${natsUrl}`, `--join=${link}`],
+  const child = spawn(pawnsPath, ['--scale=1', ...options],
     { cwd: home, env, stdio: ['ignore', 'pipe', 'inherit'] });
   let output = '';
   child.stdout.on('data', (chunk) => { output += chunk; });
@@ -60,6 +62,8 @@ async function joinWindow(x, link, natsUrl) {
   assert.ok(window, 'the guest window opened');
   const keyNames = { ' ': 'space', Enter: 'Return', Escape: 'Escape', F7: 'F7' };
   const device = {
+    output: () => output,
+    window,
     page: { keyboard: { press: async (key) => { xdotool('key', '--window', window, keyNames[key] || key); } } },
     async nativePicture() {
       const before = output.split('Screenshot written').length;
@@ -100,7 +104,7 @@ test('a page hosts, the game\'s window plays a seat of a whole game, its picture
     let guest = null;
     try {
       const host = await openHost(relay.urls);
-      guest = await joinWindow(x, host.link, relay.natsUrls[0]);
+      guest = await startWindow(x, [`--relay=${relay.natsUrls[0]}`, `--join=${host.link}`]);
       await setUp(host, ['Ann', 'Bob']);
       await samePicture(host, guest, 'the first turn box');
       // Its seat: F7 lists the seats, 2 takes Bob's, Escape closes the list
@@ -128,6 +132,78 @@ test('a page hosts, the game\'s window plays a seat of a whole game, its picture
       assert.deepEqual([dropped.malformed, dropped.unauthentic, dropped.replayed], [0, 0, 0]);
     } finally {
       if (guest) guest.stop();
+      x.stop();
+      await relay.stop();
+    }
+  });
+
+// The window's picture stays the same for a while.
+async function windowSettled(device) {
+  let last = await device.nativePicture();
+  for (let still = 0, tries = 0; still < 8 && tries < 100; ++tries) {
+    await sleep(250);
+    const now = await device.nativePicture();
+    still = now.rgba === last.rgba ? still + 1 : 0;
+    last = now;
+  }
+  return last;
+}
+
+// The page guest shows the window host's picture, soon.
+async function pageShowsWindow(guest, host, label) {
+  const expected = await windowSettled(host);
+  let actual = null;
+  for (let tries = 0; tries < 50; ++tries) {
+    actual = await nativePicture(guest);
+    if (`${actual.width}x${actual.height}` === expected.size && actual.rgba === expected.rgba) return expected;
+    await sleep(100);
+  }
+  assert.fail(`${label}: the page's picture (${actual.width}x${actual.height}) is not the window host's (${expected.size})`);
+}
+
+test('a window hosts, a page joins with its link, the window\'s picture on the page and the page\'s key in its turn',
+  { timeout: 300000 }, async () => {
+    const relay = await startSiteRelay();
+    const x = await startXvfb();
+    let host = null;
+    try {
+      const site = `${web.server.url}index.html?relay=${encodeURIComponent(relay.urls.join(','))}`;
+      host = await startWindow(x, [`--relay=${relay.natsUrls[0]}`, '--host', `--site=${site}`]);
+      let link = '';
+      for (let tries = 0; !link && tries < 100; ++tries) {
+        await sleep(100);
+        link = (/^(http\S*#table=\S+)$/m.exec(host.output()) || [])[1] || '';
+      }
+      assert.ok(link.startsWith(web.server.url + 'index.html?relay='), 'the window printed the page\'s link');
+      const guest = await openDevice(link);
+      await guest.page.waitForFunction(() => window.pawnsTable.report().frame >= 0, null, { timeout: WAIT_MS });
+      for (const key of ['F7', ' ', 's', ' ']) {
+        await host.page.keyboard.press(key);
+        await sleep(400);
+      }
+      const menu = await pageShowsWindow(guest, host, 'the board with the menu');
+      // The menu is the host's: the page's key is kept from it.
+      await guest.page.keyboard.press('p');
+      await sleep(1000);
+      assert.equal((await host.nativePicture()).rgba, menu.rgba, 'a guest\'s key reached the menu');
+      // The computer at seat 1, the page at seat 2.
+      for (const key of ['p', '2', 'Enter', 'c', 'p', 'u', 'Enter', 'B', 'o', 'b', 'Enter']) await host.page.keyboard.press(key);
+      await takeSeat(guest, 2);
+      await pageShowsWindow(guest, host, 'the computer\'s turn');
+      // Until Bob's turn box the page's space bar is kept; then it shakes the dice.
+      let shaken = false;
+      for (let tries = 0; !shaken && tries < 30; ++tries) {
+        const before = await host.nativePicture();
+        await guest.page.keyboard.press('Space');
+        await sleep(1500);
+        shaken = (await host.nativePicture()).rgba !== before.rgba;
+      }
+      assert.ok(shaken, 'the page\'s key at its turn box reached the window\'s game');
+      await pageShowsWindow(guest, host, 'after the page\'s key');
+      const dropped = (await guest.page.evaluate(() => window.pawnsTable.report())).dropped;
+      assert.deepEqual([dropped.malformed, dropped.unauthentic, dropped.replayed], [0, 0, 0]);
+    } finally {
+      if (host) host.stop();
       x.stop();
       await relay.stop();
     }

@@ -9,12 +9,18 @@
 //   Teller::tell(s)      what is new to say each time the program waits: the
 //                        turns gone by, the screen's events and words; one
 //                        Teller per chain (words.h)
-//   boardWords(record)   the board in words; choiceWords(record) what each
-//                        piece would do with the throw (board_words.h)
+//   helpGoal(), helpKeysWords(screen)   the help's paragraphs and a screen's
+//                        keys in words (screens.h)
+//   boardWordsNow(s)     what the key that says the board (F3, HostAction::
+//                        SayBoard) says: boardWords(record), and at a piece
+//                        choice choiceWords(record) (board_words.h)
+//   chainEndWords(...)   what is said when the chain has ended (words.h)
 //   tapAt(s, x, y)       the key of a tap at a native pixel: a piece of the
 //                        player to move, or the dice (board_taps.h)
 //
-// Everything reads the segment the program waits on; nothing changes it.
+// Everything reads the segment the program waits on; nothing changes it. The
+// words are code page 437 text, as the game's names are. The page reads the
+// same as JSON from src/web/web_telling.cpp.
 #pragma once
 
 #include "console/telling/board_taps.h"

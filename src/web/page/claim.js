@@ -102,7 +102,8 @@ class ChannelClaim {
     this.state = 'none';  // asking, keeping, none, or left
     this.id = randomId();
     this.holders = new Set();
-    this.timer = null;
+    /** @type {ReturnType<typeof setTimeout> | undefined} */
+    this.timer = undefined;
     this.laterTimer = null;
     this.waitOver = false;
     // The first outcome; a later one goes to `changed` alone.
@@ -137,7 +138,7 @@ class ChannelClaim {
 
   settle(keeps) {
     clearTimeout(this.timer);
-    this.timer = null;
+    this.timer = undefined;
     this.state = keeps ? 'keeping' : 'none';
     if (keeps) this.post('plays');
     this.changed(keeps, keeps ? undefined : ANOTHER_TAB);
@@ -184,7 +185,7 @@ class ChannelClaim {
     if (this.state !== 'keeping' && this.state !== 'asking') return;
     if (this.state === 'keeping') this.post('gone');
     clearTimeout(this.timer);
-    this.timer = null;
+    this.timer = undefined;
     this.state = 'left';
     this.changed(false);
   }

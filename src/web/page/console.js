@@ -23,15 +23,17 @@ const integerScaling = params.get('scaling') === 'integer';
 const fixedSeed = /^[0-9]{1,15}$/.test(params.get('seed') || '') ? Number(params.get('seed')) : 0;
 const virtualTime = params.get('time') === 'virtual';
 
-const canvas = document.getElementById('picture');
-const screenBox = document.getElementById('screen');
-const notice = document.getElementById('notice');
-const noticeText = document.getElementById('notice-text');
-const noticeReport = document.getElementById('notice-report');
-const forgetSpeed = document.getElementById('forget-speed');
-const statusLine = document.getElementById('status');
-const muteButton = document.getElementById('mute');
-const keepingLine = document.getElementById('keeping');
+const canvas = /** @type {HTMLCanvasElement} */ (document.getElementById('picture'));
+const screenBox = /** @type {HTMLElement} */ (document.getElementById('screen'));
+const notice = /** @type {HTMLElement} */ (document.getElementById('notice'));
+const noticeText = /** @type {HTMLElement} */ (document.getElementById('notice-text'));
+const noticeReport = /** @type {HTMLElement} */ (document.getElementById('notice-report'));
+const forgetSpeed = /** @type {HTMLButtonElement} */ (document.getElementById('forget-speed'));
+const statusLine = /** @type {HTMLElement} */ (document.getElementById('status'));
+const muteButton = /** @type {HTMLButtonElement} */ (document.getElementById('mute'));
+const keepingLine = /** @type {HTMLElement} */ (document.getElementById('keeping'));
+// An element of index.html by its id.
+const byId = (id) => /** @type {HTMLElement} */ (document.getElementById(id));
 
 let compiled = null;    // the module, compiled once
 let host = null;        // the page's own instance: segments, placement, the speaker's wave
@@ -171,7 +173,9 @@ function hooksFor(instance) {
 }
 
 async function newInstance() {
-  const instance = { module: null };
+  // Its module from the moment it is made; the module's hooks come first.
+  /** @type {{ module: PawnsModule }} */
+  const instance = { module: /** @type {any} */ (null) };
   instance.module = await createPawnsModule({
     ppConsole: hooksFor(instance),
     instantiateWasm(imports, receive) {
@@ -296,7 +300,7 @@ function endOfChain(status) {
     showNotice('The game has ended.', null);
   }
   announcer.say(m.UTF8ToString(m._pp_web_chain_end_words(status)));
-  document.getElementById('play-again').focus();
+  byId('play-again').focus();
 }
 
 // What happens each time the program gives control back.
@@ -442,7 +446,7 @@ function refocus() {
 }
 
 function onClick(id, action) {
-  document.getElementById(id).addEventListener('click', () => {
+  byId(id).addEventListener('click', () => {
     startSpeaker();
     action();
     refocus();
@@ -453,7 +457,7 @@ onClick('fullscreen', toggleFullscreen);
 onClick('mute', toggleMute);
 onClick('volume-down', ACTIONS['volume-down']);
 onClick('volume-up', ACTIONS['volume-up']);
-document.getElementById('play-again').addEventListener('click', () => startChain().catch(cannotGoOn));
+byId('play-again').addEventListener('click', () => startChain().catch(cannotGoOn));
 forgetSpeed.addEventListener('click', () => {
   speedFile.forget();
   startChain().catch(cannotGoOn);
@@ -461,8 +465,8 @@ forgetSpeed.addEventListener('click', () => {
 canvas.addEventListener('pointerdown', () => { startSpeaker(); refocus(); });
 canvas.addEventListener('click', tapPicture);
 // ---- following the game ----
-document.getElementById('help-button').addEventListener('click', () => { startSpeaker(); help.open(); });
-document.getElementById('touch-keys').addEventListener('click', startSpeaker, true);
+byId('help-button').addEventListener('click', () => { startSpeaker(); help.open(); });
+byId('touch-keys').addEventListener('click', startSpeaker, true);
 watchForTouch(() => touchKeys.turnOn());
 // ----
 window.addEventListener('keydown', onKeyDown, true);
@@ -554,7 +558,7 @@ async function boot() {
 // runs no game: the page's own instance holds the screen the host sends.
 let table = null;
 const joiningTable = location.hash.startsWith('#table=');
-const playOnline = document.getElementById('play-online');
+const playOnline = byId('play-online');
 playOnline.hidden = joiningTable;
 
 async function openTable(role) {

@@ -32,6 +32,7 @@ export class Help {
   // module's help, once the module is there.
   constructor(dialog) {
     this.dialog = dialog;
+    /** @type {HTMLElement | null} */
     this.returnTo = null;
     dialog.setAttribute('aria-labelledby', 'help-title');
     // Escape and the browser close it too. The dialog's `close` event comes
@@ -68,7 +69,7 @@ export class Help {
 
   open() {
     if (this.isOpen()) return;
-    this.returnTo = document.activeElement || document.body;
+    this.returnTo = /** @type {HTMLElement} */ (document.activeElement || document.body);
     this.dialog.showModal();
     const close = document.getElementById('help-close');
     if (close) close.focus();
@@ -85,6 +86,6 @@ export class Help {
     if (back === null) return;
     this.returnTo = null;
     if (back.isConnected && back !== document.body) back.focus();
-    else document.getElementById('picture').focus();
+    else /** @type {HTMLElement} */ (document.getElementById('picture')).focus();
   }
 }

@@ -13,7 +13,8 @@ const TABLE_WAIT_MS = 30000;
 // within this time: it says why instead.
 const RESTART_KEY = 'pawns-parade/restarted-for-table';
 const RESTART_AGAIN_MS = 60000;
-const pageVersion = 'pawns-parade-' + document.querySelector('meta[name="pawns-version"]').content;
+const pageVersion = 'pawns-parade-' +
+  /** @type {HTMLMetaElement} */ (document.querySelector('meta[name="pawns-version"]')).content;
 
 function askWorker(worker, message) {
   return new Promise((resolve, reject) => {
@@ -92,7 +93,7 @@ export async function startOffline(statusLine) {
       });
     });
   } catch (error) {
-    console.warn('pawns: the page cannot work offline: ' + error.message);
+    console.warn('pawns: the page cannot work offline: ' + /** @type {Error} */ (error).message);
   }
 }
 
@@ -101,7 +102,8 @@ export async function startOffline(statusLine) {
 export async function takeNewVersion() {
   if (!('serviceWorker' in navigator) || !navigator.serviceWorker.controller) return false;
   const registration = await navigator.serviceWorker.getRegistration();
-  if (!registration || !registration.waiting) return false;
+  const waiting = registration && registration.waiting;
+  if (!waiting) return false;
   return new Promise((resolve) => {
     // A worker that never takes over leaves the page as it is.
     const timer = setTimeout(() => resolve(false), TAKE_OVER_WAIT_MS);
@@ -110,6 +112,6 @@ export async function takeNewVersion() {
       location.reload();
       resolve(true);
     }, { once: true });
-    registration.waiting.postMessage('take-over');
+    waiting.postMessage('take-over');
   });
 }

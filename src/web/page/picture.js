@@ -13,15 +13,17 @@ export class Picture {
     this.blinkContext = blinkLayer.getContext('2d');
     this.place = place;
     this.native = document.createElement('canvas');
-    this.nativeContext = this.native.getContext('2d', { willReadFrequently: true });
+    this.nativeContext = /** @type {CanvasRenderingContext2D} */ (
+      this.native.getContext('2d', { willReadFrequently: true }));
     this.nativeOff = document.createElement('canvas');
     this.nativeOffContext = this.nativeOff.getContext('2d');
     this.prescaled = document.createElement('canvas');
-    this.prescaledContext = this.prescaled.getContext('2d');
+    this.prescaledContext = /** @type {CanvasRenderingContext2D} */ (this.prescaled.getContext('2d'));
     // Both phases of a blinking picture are kept. The shown canvas holds the
     // on phase; over the rectangle in which the phases differ lies a small
     // layer with the off phase, shown at each off phase: a blinking screen
     // repaints nothing.
+    /** @type {{ on: ImageData | null, off: ImageData | null, changed: object | null }} */
     this.phases = { on: null, off: null, changed: null };
     this.generation = -1;
     this.holdBlink = false;

@@ -11,6 +11,8 @@ const FILES = ['@SITE_FILES@'];
 const TABLE_FILES = ['@TABLE_FILES@'];
 const DIGESTS = { '@DIGESTS@': '' };
 const CACHE_PREFIX = 'pawns-parade-';
+// This script runs as the page's service worker.
+const worker = /** @type {ServiceWorkerGlobalScope} */ (/** @type {unknown} */ (self));
 
 // A file of this version from the network, `mode` as fetch's cache mode.
 // Throws when none comes or the copy is another version's.
@@ -26,7 +28,7 @@ function fetchForKeeping(file) {
   return fetchOwn(file, 'force-cache').catch(() => fetchOwn(file, 'no-cache'));
 }
 
-self.addEventListener('install', (event) => {
+worker.addEventListener('install', (event) => {
   // A version is whole or absent: nothing is kept unless every file came.
   event.waitUntil((async () => {
     const responses = await Promise.all(FILES.map(fetchForKeeping));
@@ -40,11 +42,11 @@ self.addEventListener('install', (event) => {
   })());
 });
 
-self.addEventListener('activate', (event) => {
+worker.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys()
     .then((names) => Promise.all(names.filter((name) => name.startsWith(CACHE_PREFIX) && name !== VERSION)
       .map((name) => caches.delete(name))))
-    .then(() => self.clients.claim()));
+    .then(() => worker.clients.claim()));
 });
 
 // The table's files of this version, each kept once it came. What the page
@@ -67,9 +69,9 @@ async function keepTableFiles(pageVersion) {
   }
 }
 
-self.addEventListener('message', (event) => {
+worker.addEventListener('message', (event) => {
   // A page that starts while this version waits asks for it.
-  if (event.data === 'take-over') self.skipWaiting();
+  if (event.data === 'take-over') worker.skipWaiting();
   if (event.data && event.data.tableFiles && event.ports[0]) {
     const answer = event.ports[0];
     event.waitUntil(keepTableFiles(event.data.tableFiles)
@@ -80,11 +82,11 @@ self.addEventListener('message', (event) => {
 // The site's own files from this version's cache (the page by any query,
 // the folder as its index.html), a table's file that is not kept yet from
 // the network when it is this version's; anything else from the network.
-self.addEventListener('fetch', (event) => {
+worker.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
   const url = new URL(request.url);
-  const scope = new URL(self.registration.scope);
+  const scope = new URL(worker.registration.scope);
   if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return;
   const file = url.pathname.slice(scope.pathname.length) || 'index.html';
   if (!FILES.includes(file) && !TABLE_FILES.includes(file)) return;

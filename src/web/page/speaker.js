@@ -13,6 +13,7 @@ export class Speaker {
     this.wave = wave;
     this.program = program;
     this.settings = settings;
+    /** @type {{ context: AudioContext, node: AudioNode, silentSince: number } | null} */
     this.audio = null;
     this.unavailable = '';  // why there is no sound, once that is known
     this.tonesSounded = 0;
@@ -27,7 +28,8 @@ export class Speaker {
     try {
       this.open();
     } catch (error) {
-      this.unavailable = 'no sound: ' + (error && error.message ? error.message : String(error));
+      const failure = /** @type {any} */ (error);  // whatever the browser threw
+      this.unavailable = 'no sound: ' + (failure && failure.message ? failure.message : String(failure));
       console.warn('pawns: ' + this.unavailable);
     }
   }
@@ -59,6 +61,7 @@ export class Speaker {
   // A silent speaker stops its audio callbacks, so a waiting tab costs
   // nothing; the next tone wakes it.
   restWhenSilent() {
+    if (!this.audio) return;
     const now = performance.now();
     if (!this.wave()._pp_web_speaker_drained() || this.tonesQueued()) {
       this.audio.silentSince = now;

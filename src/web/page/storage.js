@@ -20,6 +20,11 @@ function storage() {
   }
 }
 
+// The storage where the caller has found there is one.
+function theStorage() {
+  return /** @type {Storage} */ (storage());
+}
+
 // The page keeps a file's bytes as the characters 0 to 255. A text with
 // other characters was written by hand: it stands for the file a text
 // editor would save, in UTF-8, which the game reads and judges as the
@@ -31,6 +36,7 @@ function fileBytes(stored) {
 
 export class SpeedFile {
   // `say(text)` tells the player once that the storage takes no file.
+  /** @param {(text: string) => void} [say] */
   constructor(say = () => {}) {
     this.stamp = null;
     this.say = say;
@@ -39,7 +45,7 @@ export class SpeedFile {
 
   // Puts the stored file where the program in `fs` reads it.
   putInto(fs) {
-    const stored = storage() && storage().getItem(STORE_SPEED);
+    const stored = storage() && theStorage().getItem(STORE_SPEED);
     if (stored === null || stored === undefined) return;
     fs.mkdirTree(SPEED_FOLDER);
     fs.writeFile(SPEED_FILE, fileBytes(stored));
@@ -54,7 +60,7 @@ export class SpeedFile {
       if (stamp === this.stamp) return;
       const bytes = fs.readFile(SPEED_FILE);
       this.stamp = stamp;
-      this.failure = failureOf(() => storage().setItem(STORE_SPEED, String.fromCharCode.apply(null, bytes)),
+      this.failure = failureOf(() => theStorage().setItem(STORE_SPEED, String.fromCharCode(...bytes)),
         this.failure, (error) => this.say('the dice speed is not kept: ' + error.message));
     } catch (e) {
       // Not written yet, or not readable: the game reports what it finds.
@@ -62,16 +68,16 @@ export class SpeedFile {
   }
 
   stored() {
-    return storage() !== null && storage().getItem(STORE_SPEED) !== null;
+    return storage() !== null && theStorage().getItem(STORE_SPEED) !== null;
   }
 
   forget() {
-    if (storage()) storage().removeItem(STORE_SPEED);
+    if (storage()) theStorage().removeItem(STORE_SPEED);
   }
 }
 
 export function loadSoundSettings() {
-  const stored = storage() && storage().getItem(STORE_SOUND);
+  const stored = storage() && theStorage().getItem(STORE_SOUND);
   const settings = { volume: 25, muted: false };
   if (stored) {
     const [volume, muted] = stored.split(',');
@@ -88,7 +94,8 @@ function failureOf(save, lastFailure, say) {
   try {
     save();
     return null;
-  } catch (error) {
+  } catch (caught) {
+    const error = /** @type {Error} */ (caught);
     if (error.name !== lastFailure) say(error);
     return error.name;
   }
@@ -104,7 +111,7 @@ export class SoundSaver {
 
   save(settings) {
     if (!storage()) return;
-    this.failure = failureOf(() => storage().setItem(STORE_SOUND, settings.volume + ',' + (settings.muted ? 'muted' : 'on')),
+    this.failure = failureOf(() => theStorage().setItem(STORE_SOUND, settings.volume + ',' + (settings.muted ? 'muted' : 'on')),
       this.failure, (error) => this.say('the sound setting is not kept for the next visit: ' + error.message));
   }
 }
@@ -132,7 +139,7 @@ function storedBytes(text) {
 // in between loses it.
 function putBack(text) {
   try {
-    storage().setItem(STORE_GAME, text);
+    theStorage().setItem(STORE_GAME, text);
   } catch (e) {
     // nothing more to do
   }
@@ -171,7 +178,7 @@ export class SavedGame {
 
   // The kept bytes, or null.
   load() {
-    const stored = this.keeps ? storage().getItem(STORE_GAME) : null;
+    const stored = this.keeps ? theStorage().getItem(STORE_GAME) : null;
     return stored === null ? null : storedBytes(stored);
   }
 
@@ -179,15 +186,16 @@ export class SavedGame {
     if (!this.keeps) return;
     const text = bytesToBase64(bytes);
     try {
-      storage().setItem(STORE_GAME, text);
+      theStorage().setItem(STORE_GAME, text);
       this.failure = null;
     } catch (e) {
       // The older snapshot makes room, and never stands in for this one.
-      storage().removeItem(STORE_GAME);
+      theStorage().removeItem(STORE_GAME);
       try {
-        storage().setItem(STORE_GAME, text);
+        theStorage().setItem(STORE_GAME, text);
         this.failure = null;
-      } catch (again) {
+      } catch (caught) {
+        const again = /** @type {Error} */ (caught);
         // A full storage is said once, not at every hand-over.
         if (this.failure !== again.name) this.say('the game in progress is not kept: ' + again.message);
         this.failure = again.name;
@@ -196,7 +204,7 @@ export class SavedGame {
   }
 
   forget() {
-    if (this.keeps) storage().removeItem(STORE_GAME);
+    if (this.keeps) theStorage().removeItem(STORE_GAME);
   }
 
   // Moves the kept snapshot to `name` for a bug report, never over another:
@@ -205,11 +213,13 @@ export class SavedGame {
   // storage's room moves too.
   setAside(name) {
     const key = STORE_FOLDER + name;
-    if (storage().getItem(key) !== null) return 0;
-    const text = storage().getItem(STORE_GAME);
-    storage().removeItem(STORE_GAME);
+    if (theStorage().getItem(key) !== null) return 0;
+    const text = theStorage().getItem(STORE_GAME);
+    // Gone meanwhile (another tab threw it away): nothing to move.
+    if (text === null) return -1;
+    theStorage().removeItem(STORE_GAME);
     try {
-      storage().setItem(key, text);
+      theStorage().setItem(key, text);
       return 1;
     } catch (e) {
       putBack(text);

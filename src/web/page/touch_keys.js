@@ -81,8 +81,8 @@ export class TouchKeys {
   // when the focus is elsewhere.
   focusedKey() {
     if (this.keptFocus !== null) return this.keptFocus;
-    const now = document.activeElement;
-    return this.buttons.contains(now) && now.dataset.key !== undefined ? now.dataset.key : null;
+    const now = /** @type {HTMLElement | null} */ (document.activeElement);
+    return now && this.buttons.contains(now) && now.dataset.key !== undefined ? now.dataset.key : null;
   }
 
   // The program is busy: a tap now would be typed ahead into the next screen.

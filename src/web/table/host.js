@@ -30,6 +30,8 @@ export class TableHost {
     this.channel = channel;
     this.panel = panel;
     this.wire = channel.wire;
+    /** @type {string | undefined} the table's link, once it has one */
+    this.link = undefined;
     this.startedMs = Date.now();
     this.helloAnsweredAt = -Infinity;
     this.pending = [];         // keys let in, each for its seat, until the game waits

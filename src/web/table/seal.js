@@ -60,6 +60,19 @@ export async function deviceIdOf(publicKey) {
 // This device's key pair, made once for a table and kept by its tab (as JWK,
 // beside the link's key), so a reload is the same device.
 export class DeviceKey {
+  // `id` is the hash of `publicRaw`.
+  /**
+   * @param {CryptoKey} privateKey
+   * @param {Uint8Array} publicRaw
+   * @param {Uint8Array} id
+   */
+  constructor(privateKey, publicRaw, id) {
+    this.privateKey = privateKey;
+    this.publicRaw = publicRaw;
+    this.id = id;
+    this.idHex = hex(id);
+  }
+
   static async make() {
     const pair = await crypto.subtle.generateKey(ECDSA, true, ['sign', 'verify']);
     return DeviceKey.of(pair.privateKey, pair.publicKey);
@@ -78,12 +91,8 @@ export class DeviceKey {
   }
 
   static async of(privateKey, publicKey) {
-    const key = new DeviceKey();
-    key.privateKey = privateKey;
-    key.publicRaw = new Uint8Array(await crypto.subtle.exportKey('raw', publicKey));
-    key.id = await deviceIdOf(key.publicRaw);
-    key.idHex = hex(key.id);
-    return key;
+    const publicRaw = new Uint8Array(await crypto.subtle.exportKey('raw', publicKey));
+    return new DeviceKey(privateKey, publicRaw, await deviceIdOf(publicRaw));
   }
 
   async kept() {

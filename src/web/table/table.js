@@ -64,7 +64,7 @@ export async function startTable(role, page) {
   try {
     return role === 'host' ? await startHost(page, panel) : await startGuest(page, panel);
   } catch (error) {
-    panel.say('The table cannot start: ' + error.message);
+    panel.say('The table cannot start: ' + /** @type {Error} */ (error).message);
     throw error;
   }
 }
