@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   std::ofstream("SPEED.DAT", std::ios::binary | std::ios::trunc) << bytes;
   try {
-    pp::readSpeedFile();
-    const pp::DiceSpeed speed = pp::diceSpeed();
+    const pp::DiceSpeed speed = pp::readSpeedFile(*pp::speedForChoice('D'));
     if (speed.first_wait_passes < 0 || speed.first_wait_passes > 32767 ||
         speed.second_wait_passes < 0 || speed.second_wait_passes > 32767)
       std::abort();
