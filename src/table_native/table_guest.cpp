@@ -237,7 +237,7 @@ void TableGuest::join(std::int64_t now_us) {
   std::copy(nonce.begin(), nonce.end(), nonce_->begin());
   joined_us_ = now_us;
   channel_.send("g", table::Join{*nonce_, static_cast<std::uint8_t>(seat_), channel_.publicKey()},
-                *heard_);
+                heard_.value_or(table::Session{}));
 }
 
 void TableGuest::toHost(const table::Body& body, std::int64_t now_us) {
