@@ -186,7 +186,11 @@ showsWords "the guest holds seat 2" "$guest_win" "${seats[@]}"
 kill "$relay"
 wait "$relay" 2>/dev/null || true
 showsWords "the relay gone, the guest says so" "$guest_win" "Reconnecting to the relay..."
-sleep 2
+# A notice of the window's own goes over it for a moment, and then it is back.
+xdotool key --window "$guest_win" F8
+showsWords "the guest's own notice over it" "$guest_win" "Sound muted"
+showsWords "the guest says so again after its own notice" "$guest_win" "Reconnecting to the relay..."
+sleep 1
 kill -0 "$host" || fail "the host ended with the relay"
 startRelay relay-again.log
 showsWords "the relay back, the guest is back at its seat" "$guest_win" "${seats[@]}"
