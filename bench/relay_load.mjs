@@ -197,6 +197,34 @@ function serverVersion(binary) {
 
 // ---- one step: a fresh relay carrying a number of tables ------------------
 
+// Consecutive table indexes for each load process.
+function shareTables(tables, processes) {
+  let first = 0;
+  return Array.from({ length: processes }, (_, w) => {
+    const share = Math.floor(tables / processes) + (w < tables % processes ? 1 : 0);
+    first += share;
+    return { first: first - share, tables: share };
+  });
+}
+
+// The load processes' reports of the measured seconds, together.
+function deliveries(reports, wall) {
+  const sum = (key) => reports.reduce((total, r) => total + r[key], 0);
+  const histogram = new Array(BUCKETS + 1).fill(0);
+  for (const r of reports) r.histogram.forEach((n, i) => { histogram[i] += n; });
+  const timed = histogram.reduce((a, b) => a + b, 0);
+  return {
+    loadLag: Math.max(...reports.map((r) => r.lagP99)),
+    sentPerSecond: sum('windowSent') / wall,
+    deliveredPerSecond: sum('windowReceived') / wall,
+    lost: sum('windowExpected') - sum('windowReceived'),
+    errors: reports.flatMap((r) => r.errors),
+    timed,
+    p50: percentile(histogram, timed, 0.5),
+    p99: percentile(histogram, timed, 0.99),
+  };
+}
+
 function makeStepper({ startRelay, workers, recording, seconds, transport, cores }) {
   const ask = (worker, request) => new Promise((answer) => {
     worker.once('message', answer);
@@ -215,12 +243,7 @@ function makeStepper({ startRelay, workers, recording, seconds, transport, cores
       const limit = openFileLimit(nodes[0].pid);
       const budget = Math.min(40000, limit) - 200;
       const urls = transport === 'ws' ? relay.urls : relay.natsUrls;
-      let first = 0;
-      const shares = workers.map((_, w) => {
-        const share = Math.floor(tables / workers.length) + (w < tables % workers.length ? 1 : 0);
-        first += share;
-        return { first: first - share, tables: share };
-      });
+      const shares = shareTables(tables, workers.length);
       const setupStart = Date.now();
       const ready = await Promise.all(workers.map((worker, w) => ask(worker, {
         start: {
@@ -247,10 +270,6 @@ function makeStepper({ startRelay, workers, recording, seconds, transport, cores
       const wall = (after.at - before.at) / 1000;
       const nodeResults = nodes.map((node, i) => ({ ...nodeFigures(before.nodes[i], after.nodes[i], wall, node.pid, node.log), core: node.core }));
       const reports = await Promise.all(workers.map((worker) => ask(worker, { stop: true })));
-      const sum = (key) => reports.reduce((total, r) => total + r[key], 0);
-      const histogram = new Array(BUCKETS + 1).fill(0);
-      for (const r of reports) r.histogram.forEach((n, i) => { histogram[i] += n; });
-      const timed = histogram.reduce((a, b) => a + b, 0);
       const result = {
         layout: layoutName,
         tables,
@@ -262,17 +281,12 @@ function makeStepper({ startRelay, workers, recording, seconds, transport, cores
         loadAverage: os.loadavg()[0],
         nodes: nodeResults,
         loadCores: (after.load - before.load) / wall,
-        loadLag: Math.max(...reports.map((r) => r.lagP99)),
-        sentPerSecond: sum('windowSent') / wall,
-        deliveredPerSecond: sum('windowReceived') / wall,
-        lost: sum('windowExpected') - sum('windowReceived'),
-        errors: reports.flatMap((r) => r.errors),
-        p50: percentile(histogram, timed, 0.5),
-        p99: percentile(histogram, timed, 0.99),
+        ...deliveries(reports, wall),
       };
       // A load process late on its own timers would count its lateness as the relay's.
       result.lagged = result.loadLag > LAG_LIMIT_MS;
-      result.carried = !result.lagged && result.lost === 0 && result.errors.length === 0 && timed > 0 && result.p99 < TARGET_P99_MS;
+      result.carried = !result.lagged && result.lost === 0 && result.errors.length === 0 && result.timed > 0 &&
+        result.p99 < TARGET_P99_MS;
       printStep(result);
       return result;
     } finally {
