@@ -17,6 +17,7 @@
 //   relay.pid(i)           its process id, for reading its CPU in /proc
 //   relay.allowOrigins(o)  the pages' origins the nodes take from now on (they restart)
 //   relay.stop()           stops every node and removes the scratch folder
+//   await freePort()       a free loopback port, for a server of the test's own
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
@@ -36,7 +37,8 @@ export function natsServerPath() {
   throw new Error('nats-server is missing: scripts/install-deps web installs it');
 }
 
-async function freePort() {
+// A loopback port no one listens on now.
+export async function freePort() {
   const server = net.createServer();
   await new Promise((ready, failed) => server.once('error', failed).listen(0, '127.0.0.1', ready));
   const { port } = server.address();

@@ -6,83 +6,20 @@
 // guests.
 //   PP_PAWNS=build/bin/pawns node window_table_test.mjs SITE CHROMIUM
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import test from 'node:test';
 
 import { browserTests } from './browser_fixture.mjs';
 import { startRelay } from './relay_harness.mjs';
 import { tableDevices } from './table_devices.mjs';
+import { startWindow, startXvfb, windowSettled } from './window_device.mjs';
 
 const [site, chromiumPath] = process.argv.slice(2);
-const pawnsPath = path.resolve(process.env.PP_PAWNS || 'build/bin/pawns');
 const WAIT_MS = 30000;
 const web = browserTests(site, chromiumPath);
 const startSiteRelay = () => startRelay({ origins: [new URL(web.server.url).origin] });
 const { openDevice, openHost, hostQuiet, nativePicture, press, setUp, playTurns, report, takeSeat } =
   tableDevices(web);
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
-async function startXvfb() {
-  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
-    { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
-  const number = await new Promise((resolve, reject) => {
-    let text = '';
-    server.stdio[3].on('data', (chunk) => {
-      text += chunk;
-      if (text.includes('\n')) resolve(text.trim());
-    });
-    server.once('exit', () => reject(new Error('Xvfb did not start')));
-  });
-  return { display: ':' + number, stop: () => server.kill() };
-}
-
-// The window as a device of the table: the keys the page's tests press
-// typed into it, its native picture read from its screenshots.
-async function startWindow(x, options) {
-  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'pawns-window-guest-'));
-  const env = { ...process.env, DISPLAY: x.display, SDL_AUDIODRIVER: 'dummy', HOME: home,
-    XDG_CONFIG_HOME: path.join(home, '.config'), XDG_STATE_HOME: path.join(home, '.state') };
-  const child = spawn(pawnsPath, ['--scale=1', ...options],
-    { cwd: home, env, stdio: ['ignore', 'pipe', 'inherit'] });
-  let output = '';
-  child.stdout.on('data', (chunk) => { output += chunk; });
-  const xdotool = (...args) => execFileSync('xdotool', args, { env, encoding: 'utf8' }).trim();
-  let window = '';
-  for (let tries = 0; !window && tries < 100; ++tries) {
-    await sleep(100);
-    try {
-      window = xdotool('search', '--pid', String(child.pid), '--name', '^PAWNS-PARADE$').split('\n')[0];
-    } catch (error) {
-      window = '';
-    }
-  }
-  assert.ok(window, 'the guest window opened');
-  const keyNames = { ' ': 'space', Enter: 'Return', Escape: 'Escape', F7: 'F7' };
-  const device = {
-    output: () => output,
-    window,
-    page: { keyboard: { press: async (key) => { xdotool('key', '--window', window, keyNames[key] || key); } } },
-    async nativePicture() {
-      const before = output.split('Screenshot written').length;
-      xdotool('key', '--window', window, 'shift+F12');
-      while (output.split('Screenshot written').length === before) await sleep(20);
-      const file = /Screenshot written to (.*?)\.?\n[^]*$/.exec(output.slice(output.lastIndexOf('Screenshot written')))[1];
-      const png = path.resolve(home, file);
-      const size = execFileSync('identify', ['-format', '%wx%h', png], { encoding: 'utf8' });
-      const rgba = execFileSync('convert', [png, '-depth', '8', 'rgba:-']);
-      fs.rmSync(png);
-      return { size, rgba: rgba.toString('base64') };
-    },
-    stop() {
-      child.kill();
-      fs.rmSync(home, { recursive: true, force: true });
-    },
-  };
-  return device;
-}
 
 // The window shows the page host's last picture, soon.
 async function samePicture(host, guest, label) {
@@ -136,18 +73,6 @@ test('a page hosts, the game\'s window plays a seat of a whole game, its picture
       await relay.stop();
     }
   });
-
-// The window's picture stays the same for a while.
-async function windowSettled(device) {
-  let last = await device.nativePicture();
-  for (let still = 0, tries = 0; still < 8 && tries < 100; ++tries) {
-    await sleep(250);
-    const now = await device.nativePicture();
-    still = now.rgba === last.rgba ? still + 1 : 0;
-    last = now;
-  }
-  return last;
-}
 
 // The page guest shows the window host's picture, soon.
 async function pageShowsWindow(guest, host, label) {
