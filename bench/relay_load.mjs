@@ -325,7 +325,8 @@ function printStep(r) {
     `${fmt(r.p50).padStart(7)}/${fmt(r.p99).padStart(7)} ms  ${String(r.lost).padStart(6)}  ` +
     `${r.sentPerSecond.toFixed(0).padStart(7)}  ${r.deliveredPerSecond.toFixed(0).padStart(7)}  ` +
     `${(r.loadCores * 100).toFixed(0).padStart(5)} %, ${r.loadLag.toFixed(1).padStart(5)} ms  ${r.loadAverage.toFixed(1).padStart(5)}  ` +
-    `${r.carried ? 'carried' : r.lagged ? 'not measured' : 'NOT carried'} (set up in ${r.setupSeconds.toFixed(1)} s)`);
+    `${r.carried ? 'carried' : r.lagged ? 'not measured' : 'NOT carried'} (set up in ${r.setupSeconds.toFixed(1)} s)` +
+    `${r.connections < r.devices ? `; devices share connections past the open-file limit of ${r.limit}` : ''}`);
   r.nodes.forEach((n, i) => {
     console.log(`        ${r.nodes.length > 1 ? `node-${i + 1}` : 'the node'} on core ${n.core}${r.favoured ? ` at nice ${FAVOURED_NICE}` : ''}: CPU ${(n.cpu * 100).toFixed(1)} % ` +
       `(${(n.kernelShare * 100).toFixed(0)} % of it in the kernel), the core ${(n.coreBusy * 100).toFixed(1)} % busy, ` +
