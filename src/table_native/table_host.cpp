@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "console/table_seats.h"
+#include "table/words.h"
 #include "table_native/table_link.h"
 
 namespace pp::table_native {
@@ -60,7 +61,7 @@ bool TableHost::takesKey(const KeyCode& key, std::int64_t now_us) {
   if (seat == 0) return false;
   if (guestsTurn()) {
     channel_.dropped().unseated += 1;
-    flash_ = "Wait for your turn";
+    flash_ = table::noticeWord(table::NoticeCode::WaitForTurn);
     return true;
   }
   letIn(seat, key, false, now_us);

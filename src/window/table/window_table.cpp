@@ -59,7 +59,7 @@ class HostedTable final : public WindowTable {
   void service(Announcer& announcer, std::uint64_t now_ms) override {
     host_.service(monotonicMicros());
     const std::string flash = host_.takeFlash();
-    if (!flash.empty()) announcer.announce(flash, now_ms);
+    if (!flash.empty()) announcer.announce(tableWordGlyphs(flash), now_ms);
   }
 
   int serviceIn_ms() const override {
@@ -117,7 +117,7 @@ class JoinedTable final : public WindowTable {
     }
     if (seats_shown_ && guest_.seats() != seats_) showSeats(announcer);
     const std::string flash = guest_.takeFlash();
-    if (!flash.empty()) announcer.announce(flash, now_ms);
+    if (!flash.empty()) announcer.announce(tableWordGlyphs(flash), now_ms);
     showStatus(announcer, now_ms);
   }
 
@@ -134,7 +134,7 @@ class JoinedTable final : public WindowTable {
       return;
     }
     if (changed || announcer.remaining_ms(now_ms) <= 0)
-      announcer.announce(status_, now_ms, kStatusShown_ms);
+      announcer.announce(tableWordGlyphs(status_), now_ms, kStatusShown_ms);
   }
 
   void seatKey(const KeyCode& key) {

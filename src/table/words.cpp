@@ -1,0 +1,29 @@
+#include "table/words.h"
+
+namespace pp::table {
+
+std::string_view noticeWord(NoticeCode code) {
+  switch (code) {
+    case NoticeCode::WaitForTurn:
+      return "Wait for your turn";
+    case NoticeCode::SeatTaken:
+      return "That seat is taken";
+    case NoticeCode::HostEndsGame:
+      return "Only the host can end the game";
+    case NoticeCode::JoinAgain:
+      break;
+  }
+  return "";
+}
+
+// The relay first: without it nothing of the host can arrive.
+std::string_view guestWord(const GuestSight& sight) {
+  if (sight.relay == RelayState::Connecting) return kConnectingWord;
+  if (sight.relay == RelayState::Reconnecting) return kReconnectingWord;
+  if (!sight.joined) return kJoiningWord;
+  if (sight.host_silent_ms > kHostGone_ms) return kHostGoneWord;
+  if (sight.host_away || sight.host_silent_ms > kHostAway_ms) return kHostAwayWord;
+  return "";
+}
+
+}  // namespace pp::table
