@@ -16,10 +16,21 @@ std::string_view noticeWord(NoticeCode code) {
   return "";
 }
 
+std::string_view relayWord(RelayState relay) {
+  switch (relay) {
+    case RelayState::Connecting:
+      return kConnectingWord;
+    case RelayState::Reconnecting:
+      return kReconnectingWord;
+    case RelayState::Connected:
+      break;
+  }
+  return "";
+}
+
 // The relay first: without it nothing of the host can arrive.
 std::string_view guestWord(const GuestSight& sight) {
-  if (sight.relay == RelayState::Connecting) return kConnectingWord;
-  if (sight.relay == RelayState::Reconnecting) return kReconnectingWord;
+  if (sight.relay != RelayState::Connected) return relayWord(sight.relay);
   if (!sight.joined) return kJoiningWord;
   if (sight.host_silent_ms > kHostGone_ms) return kHostGoneWord;
   if (sight.host_away || sight.host_silent_ms > kHostAway_ms) return kHostAwayWord;

@@ -28,6 +28,9 @@ std::string_view noticeWord(NoticeCode code);
 
 enum class RelayState : std::uint8_t { Connecting, Connected, Reconnecting };
 
+// A device's word of its relay, all that a host shows; "" while connected.
+std::string_view relayWord(RelayState relay);
+
 // What a guest knows of its table when it says where it stands.
 struct GuestSight {
   RelayState relay = RelayState::Connecting;
@@ -41,7 +44,7 @@ struct GuestSight {
   std::int64_t host_silent_ms = 0;
 };
 
-// The guest's lasting word; "" while all is well.
+// A guest's lasting word, its relay's first; "" while all is well.
 std::string_view guestWord(const GuestSight& sight);
 
 }  // namespace pp::table

@@ -5,7 +5,6 @@
 #include <exception>
 
 #include "console/table_seats.h"
-#include "table/words.h"
 #include "table_native/table_link.h"
 
 namespace pp::table_native {
@@ -92,6 +91,8 @@ void TableHost::deliver(std::int64_t now_us) {
 
 void TableHost::service(std::int64_t now_us) {
   for (Channel::Event& event : channel_.take()) {
+    if (event.connected)
+      relay_ = *event.connected ? table::RelayState::Connected : table::RelayState::Reconnecting;
     if (event.connected && *event.connected) {
       sayHello(now_us);
       showSeats(true, now_us);

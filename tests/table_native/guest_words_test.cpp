@@ -22,7 +22,7 @@ namespace {
 constexpr std::int64_t kStart_us = 100'000'000;
 constexpr std::int64_t kSecond_us = 1'000'000;
 
-class GuestWords : public ::testing::Test {
+class TableGuestWords : public ::testing::Test {
  protected:
   void SetUp() override {
     if (natsServerPath().empty()) GTEST_SKIP() << "nats-server is not installed";
@@ -78,7 +78,7 @@ class GuestWords : public ::testing::Test {
   std::unique_ptr<TableGuest> guest_;
 };
 
-TEST_F(GuestWords, AHostSilentForHalfAMinuteIsGoneAndOneHeardAgainIsBack) {
+TEST_F(TableGuestWords, AHostSilentForHalfAMinuteIsGoneAndOneHeardAgainIsBack) {
   says(kStart_us, table::kJoiningWord, "connected");
   welcome(kStart_us);
   says(kStart_us, "", "welcomed");
@@ -91,7 +91,7 @@ TEST_F(GuestWords, AHostSilentForHalfAMinuteIsGoneAndOneHeardAgainIsBack) {
   says(kStart_us + 63 * kSecond_us, table::kHostGoneWord, "away for 31 s");
 }
 
-TEST_F(GuestWords, WhileTheRelayIsGoneTheGuestSaysSoAndTheHostsSilenceCountsOnceItIsBack) {
+TEST_F(TableGuestWords, WhileTheRelayIsGoneTheGuestSaysSoAndTheHostsSilenceCountsOnceItIsBack) {
   says(kStart_us, table::kJoiningWord, "connected");
   welcome(kStart_us);
   says(kStart_us, "", "welcomed");
