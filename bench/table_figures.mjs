@@ -20,13 +20,14 @@
 // (--only: one table of TABLES by its name, without the relay's load).
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 
 import { chromium } from '../tests/web/node_modules/playwright-core/index.mjs';
 import { startRelay } from '../tests/web/relay_harness.mjs';
 import { serveSite } from '../tests/web/site_server.mjs';
 import { carriedBetween, relayConnections, relayPorts } from './table_sockets.mjs';
-import { monotonicMs, openWindow, takeWindowSeat, windowHost } from './table_window.mjs';
+import { drawnAtRest, monotonicMs, openWindow, takeWindowSeat, windowHost } from './table_window.mjs';
 
 const SITE = path.resolve('build-web/site');
 const RECORDING = path.resolve('bench/data/table_game.jsonl');
@@ -35,6 +36,10 @@ const TURN_BOXES = Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) || 
 const WITH_LOAD = !process.argv.includes('--no-load');
 const ONLY = (process.argv.find((a) => a.startsWith('--only=')) || '').slice('--only='.length);
 const THINK_MS = 400;
+// A guest's picture may trail the host's while it plays an animation at the
+// host's spacing: each key waits until every device's picture has rested
+// this long, so that the first picture after the key is its answer.
+const REST_MS = 300;
 const IDLE_MS = 10000;
 const IDLE_AFTER_MS = 5000;
 const WAIT_MS = 60000;
@@ -180,6 +185,19 @@ function startTracing(device, isHost) {
   }, isHost);
 }
 
+// Once nothing was drawn on the device for `ms`.
+async function atRest(device, ms) {
+  if (device.kind === 'window') {
+    await drawnAtRest(device, ms);
+    return;
+  }
+  await device.page.waitForFunction((rest) => {
+    const { shown } = window.pawnsTable.trace;
+    const last = shown.length ? shown[shown.length - 1].at_ms : -Infinity;
+    return performance.timeOrigin + performance.now() - last >= rest;
+  }, ms, { timeout: WAIT_MS, polling: 20 });
+}
+
 // Each device's keys and drawings, on this process's monotonic clock.
 async function timeline(device, isHost, since) {
   if (device.kind === 'window') {
@@ -230,9 +248,8 @@ function latencies(lines) {
 // also as its own count of the sealed messages).
 async function lateJoin(table, mix, relay) {
   const ports = relayPorts(relay);
-  const before = relayConnections(ports);
-  const known = new Set(before.map((c) => c.local));
   if (mix.late === 'page') {
+    const known = new Set(relayConnections(ports).map((c) => c.local));
     const late = await table.openGuest('page');
     await late.page.waitForFunction(() => window.pawnsTable.report().frame >= 0, null, { timeout: WAIT_MS });
     const sealed = (await report(late)).received.bytes;
@@ -258,7 +275,8 @@ async function lateJoin(table, mix, relay) {
       // Its drawings come to rest; the last one, before any screenshot
       // draws its own notice, completed the picture if the picture is the
       // host's.
-      const completed = await restingDrawing(late, 500);
+      const completed = await drawnAtRest(late, 500);
+      if (completed === -Infinity) continue;
       const shown = await late.nativePicture();
       if (shown.size !== expected.size || shown.rgba !== expected.rgba) continue;
       watching = false;
@@ -270,17 +288,6 @@ async function lateJoin(table, mix, relay) {
     watching = false;
     await late.stop();
   }
-}
-
-// The time of a window's last drawing once none came for `quietMs`.
-async function restingDrawing(device, quietMs) {
-  for (let tries = 0; tries < 200; ++tries) {
-    const drawn = await device.drawings();
-    const last = drawn[drawn.length - 1];
-    if (last !== undefined && monotonicMs() - last >= quietMs) return last;
-    await sleep(50);
-  }
-  throw new Error('the window never came to rest');
 }
 
 async function hostPicture(device) {
@@ -308,7 +315,9 @@ async function playTable(browser, server, mix) {
     let letter = 0;
     let joined = null;
     const press = async (device, key) => {
-      await sleep(THINK_MS);
+      const waited = monotonicMs();
+      await Promise.all(devices.map((d) => atRest(d, REST_MS)));
+      await sleep(THINK_MS - (monotonicMs() - waited));
       return host.press(device, key);
     };
     while (boxes < TURN_BOXES) {
@@ -368,8 +377,8 @@ function rowsOf(result) {
   const rows = [[
     `from a key on a guest to the changed picture drawn on every device (${devices})`,
     `median ${latency.toFixed(1)} ms, slowest ${worst.toFixed(1)} ms over ${samples.length} keys` +
-      `${missed ? `, ${missed} keys with no picture after them left out` : ''}; median on each device: ` +
-      names.map((name, i) => `${name} ${median(each[i]).toFixed(1)} ms`).join(', ') +
+      `${missed ? `, ${missed} keys with no picture after them left out` : ''}; on each device: median ` +
+      names.map((name, i) => `${name} ${median(each[i]).toFixed(1)} ms (slowest ${Math.max(...each[i]).toFixed(1)})`).join(', ') +
       ` (clocks matched within ${clockError.toFixed(2)} ms)`,
     `under ${TARGET_LATENCY_MS} ms median`, latency < TARGET_LATENCY_MS,
   ]];
@@ -403,7 +412,8 @@ async function tableFigures() {
   const browser = await chromium.launch({ executablePath: CHROMIUM, args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'] });
   const rows = [];
   try {
-    console.log(`Online tables of three devices on this machine, ${TURN_BOXES} turn boxes each in real time, a key ${THINK_MS} ms after the game waits:`);
+    console.log(`Online tables of three devices on this machine (load average ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores), ` +
+      `${TURN_BOXES} turn boxes each in real time, a key ${THINK_MS} ms after the game waits and ${REST_MS} ms after every device's last drawing:`);
     for (const mix of TABLES.filter((t) => !ONLY || t.name === ONLY)) {
       const result = await playTable(browser, server, mix);
       console.log(`The table of ${mix.name}:`);

@@ -22,9 +22,15 @@ function startWatch(display) {
   const child = spawn(WATCH, [display], { stdio: ['pipe', 'pipe', 'inherit'] });
   const lines = readline.createInterface({ input: child.stdout });
   const waiting = [];
-  lines.on('line', (line) => waiting.shift()(JSON.parse(line)));
-  const ask = (command) => new Promise((answered) => {
-    waiting.push(answered);
+  let ended = null;
+  lines.on('line', (line) => waiting.shift().answered(JSON.parse(line)));
+  child.once('exit', (code) => {
+    ended = new Error(`the window watch ended (${code})`);
+    for (const { failed } of waiting.splice(0)) failed(ended);
+  });
+  const ask = (command) => new Promise((answered, failed) => {
+    if (ended) throw ended;
+    waiting.push({ answered, failed });
     if (command) child.stdin.write(command + '\n');
   });
   return { ready: ask(null), ask, stop: () => child.kill() };
@@ -41,7 +47,6 @@ export async function openWindow(options) {
   const drawn = [];
   const device = {
     kind: 'window',
-    window,
     keys,
     output: window.output,
     nativePicture: () => window.nativePicture(),
@@ -70,13 +75,16 @@ export async function openWindow(options) {
   return device;
 }
 
-// Whether no drawing came into the window for `quietMs`.
-async function drawingsQuiet(device, quietMs) {
+// Once no drawing came into the window for `quietMs`: the time of its last
+// drawing (-Infinity for none).
+export async function drawnAtRest(device, quietMs) {
+  const deadline = monotonicMs() + WAIT_MS;
   for (;;) {
     const drawn = await device.drawings();
     const last = drawn.length ? drawn[drawn.length - 1] : -Infinity;
     const left = quietMs - (monotonicMs() - last);
-    if (left <= 0) return;
+    if (left <= 0) return last;
+    if (monotonicMs() > deadline) throw new Error('the window never came to rest');
     await sleep(left);
   }
 }
@@ -90,7 +98,7 @@ export function windowHost(device) {
       const state = await device.state();
       if (state.error) throw new Error(`the window host's game: ${state.error}`);
       if (state.waiting || state.ended) {
-        await drawingsQuiet(device, 30);
+        await drawnAtRest(device, 30);
         return state;
       }
       if (monotonicMs() > deadline) throw new Error(`the window host never came to wait: ${JSON.stringify(state)}`);
