@@ -439,7 +439,7 @@ function relayLoad() {
   for (const line of out.trim().split('\n')) console.log('  ' + line);
   const target = out.split('\n').find((line) => line.startsWith('target:')) || 'target: no figure';
   const measured = target.replace(/^target: .*?\): /, '').replace(/ -> (NOT )?MET$/, '');
-  return ['10,000 tables on one core, keeping pace', measured, '', / -> MET$/.test(target)];
+  return ['the relay: three nodes against one node, in tables carried', measured, '', / -> MET$/.test(target)];
 }
 
 const rows = await tableFigures();

@@ -311,6 +311,7 @@ struct KindRow {
   Body (*read)(Reader&);
 };
 
+// In the order of Body's alternatives: kindOf reads a body's row by its index.
 constexpr KindRow kKinds[] = {
     {Kind::Hello, true, false, readHello},
     {Kind::Away, true, false, [](Reader&) -> Body { return Away{}; }},
@@ -336,13 +337,9 @@ const KindRow* rowOf(Kind kind) {
 
 }  // namespace
 
-// The variant's alternatives in the order of kKinds' rows.
 Kind kindOf(const Body& body) {
   static_assert(std::variant_size_v<Body> == std::size(kKinds));
-  constexpr Kind kinds[] = {Kind::Hello,  Kind::Away, Kind::Frame, Kind::Frames, Kind::Welcome,
-                            Kind::Notice, Kind::Ack,  Kind::Join,  Kind::Take,   Kind::Key,
-                            Kind::Ping,   Kind::Bye,  Kind::Ask};
-  return kinds[body.index()];
+  return kKinds[body.index()].kind;
 }
 
 bool fromHost(Kind kind) {

@@ -6,6 +6,7 @@
 
 #include "table/frames.h"
 #include "table_native/bytes.h"
+#include "table_native/table_link.h"
 
 namespace pp::table_native {
 namespace {
@@ -23,16 +24,6 @@ constexpr double kToneAheadLimit_us = 3e6;
 
 constexpr const char* kHostAway = "The host is away";
 constexpr const char* kReconnecting = "Reconnecting to the relay...";
-
-std::string streamOf(const table::Session& session) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text = "d.";
-  for (std::uint8_t b : session) {
-    text += kHex[b >> 4];
-    text += kHex[b & 15];
-  }
-  return text;
-}
 
 const char* noticeText(table::NoticeCode code) {
   switch (code) {
@@ -55,7 +46,7 @@ TableGuest::TableGuest(Segment& segment, Channel& channel)
       channel_(channel),
       playout_([this](const table::Frame& frame) { show(frame); }) {
   channel_.listen("h");
-  channel_.listen(streamOf(channel_.session()));
+  channel_.listen(sessionStream(channel_.session()));
 }
 
 void TableGuest::keyTyped(const KeyCode& key, std::int64_t now_us) {
@@ -246,7 +237,7 @@ void TableGuest::join(std::int64_t now_us) {
   std::copy(nonce.begin(), nonce.end(), nonce_->begin());
   joined_us_ = now_us;
   channel_.send("g", table::Join{*nonce_, static_cast<std::uint8_t>(seat_), channel_.publicKey()},
-                *heard_);
+                heard_.value_or(table::Session{}));
 }
 
 void TableGuest::toHost(const table::Body& body, std::int64_t now_us) {

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "console/table_seats.h"
+#include "table_native/table_link.h"
 
 namespace pp::table_native {
 namespace {
@@ -22,16 +23,6 @@ constexpr std::int64_t kAck_us = 200'000;
 // Guests hear from the host at least this often.
 constexpr std::int64_t kHello_us = 5'000'000;
 constexpr std::int64_t kHelloAgain_us = 250'000;
-
-std::string streamOf(const table::Session& session) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text = "d.";
-  for (std::uint8_t b : session) {
-    text += kHex[b >> 4];
-    text += kHex[b & 15];
-  }
-  return text;
-}
 
 KeyCode keyCodeOf(const std::array<std::uint8_t, 3>& key) {
   return KeyCode{key[0], {static_cast<char>(key[1]), static_cast<char>(key[2])}};
@@ -261,7 +252,7 @@ void TableHost::join(const Received& message, const table::Join& body, std::int6
 }
 
 void TableHost::toSession(const table::Session& session, const table::Body& body) {
-  channel_.send(streamOf(session), body, session);
+  channel_.send(sessionStream(session), body, session);
 }
 
 void TableHost::sendWhole(const table::Session& session, std::int64_t now_us) {

@@ -98,4 +98,14 @@ std::string subjectOf(const Table& table, std::string_view stream) {
   return "pp.t." + table.id + "." + std::string(stream);
 }
 
+std::string sessionStream(ByteView session) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text = "d.";
+  for (std::uint8_t b : session) {
+    text += kHex[b >> 4];
+    text += kHex[b & 15];
+  }
+  return text;
+}
+
 }  // namespace pp::table_native

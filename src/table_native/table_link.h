@@ -40,4 +40,8 @@ std::optional<JoinLink> parseJoinLink(std::string_view text, std::string* why);
 // The subject of one of the table's streams: "pp.t.<id>.<stream>".
 std::string subjectOf(const Table& table, std::string_view stream);
 
+// The stream of what the host says to one guest's session: "d." and the
+// session in hex.
+std::string sessionStream(ByteView session);
+
 }  // namespace pp::table_native

@@ -20,4 +20,14 @@ bool driverWaits();
 // came.
 bool waitForEvent(SDL_Event& event, int timeout_ms, bool driver_waits);
 
+// Waits up to `timeout_ms` for an event, then hands it and every one queued
+// behind it to `handle`.
+template <typename Handle>
+void takeEvents(int timeout_ms, bool driver_waits, Handle&& handle) {
+  SDL_Event event;
+  if (!waitForEvent(event, timeout_ms, driver_waits)) return;
+  handle(event);
+  while (SDL_PollEvent(&event)) handle(event);
+}
+
 }  // namespace pp

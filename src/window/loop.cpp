@@ -11,13 +11,11 @@
 #include <string>
 #include <utility>
 
-#include "console/render.h"
 #include "keeping/game_keeping.h"
 #include "runtime/segment.h"
 #include "window/actions.h"
 #include "window/announcer.h"
 #include "window/audio.h"
-#include "window/blink.h"
 #include "window/chain.h"
 #include "window/display.h"
 #include "window/event_wait.h"
@@ -25,6 +23,7 @@
 #include "window/keys.h"
 #include "window/options.h"
 #include "window/program_watch.h"
+#include "window/screen_upkeep.h"
 #include "window/shown_picture.h"
 #include "window/speech_dispatcher.h"
 #include "window/start_gate.h"
@@ -74,11 +73,8 @@ class ConsoleHost {
     if (speak_) guide_.setVoice(true, SDL_GetTicks64());
     if (table_options_.host) hostTable();
     for (;;) {
-      SDL_Event event;
-      if (waitForEvent(event, waitTimeout_ms(), driver_waits_)) {
-        handle(event);
-        while (SDL_PollEvent(&event)) handle(event);
-      }
+      takeEvents(waitTimeout_ms(), driver_waits_,
+                 [this](const SDL_Event& event) { handle(event); });
       if (const std::optional<std::string> trouble = windowSystemTrouble()) {
         std::fprintf(stderr, "pawns: %s; the game ends.\n", trouble->c_str());
         closeWindow();
@@ -107,6 +103,7 @@ class ConsoleHost {
     }
     if (audio_.isOurs(event)) return;             // serviced once the events are taken
     if (table_ && table_->isOurs(event)) return;  // serviced once the events are taken
+    if (redrawsWhole(event, window_, shown_)) return;
     switch (event.type) {
       case SDL_QUIT:
         closeWindow();
@@ -119,16 +116,6 @@ class ConsoleHost {
         break;
       case SDL_MOUSEBUTTONDOWN:
         for (const KeyCode& code : guide_.click(event.button)) deliver(code);
-        break;
-      case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          shown_.redrawWhole();
-        break;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        window_.forgetTextures();
-        shown_.redrawWhole();
         break;
       default:
         break;
@@ -233,16 +220,13 @@ class ConsoleHost {
     const bool waiting = showing_report_ || waitsForKeyWithNoneQueued(segment_);
     int timeout_ms = waiting ? (watch_.active() ? kNoTimeout : kUnwatchedPoll_ms) : kRunningPoll_ms;
     const std::uint64_t now_ms = SDL_GetTicks64();
-    if (hasBlinkingCells(segment_, segment_.screen.mode))
-      timeout_ms = soonest(timeout_ms, untilBlinkTurn_ms(now_ms));
-    timeout_ms = soonest(timeout_ms, announcer_.remaining_ms(now_ms));
     if (!revealed_ && now_ms < kFirstPictureLimit_ms)
       timeout_ms = soonest(timeout_ms, static_cast<int>(kFirstPictureLimit_ms - now_ms));
     // A snapshot in writing may fail: its outcome is looked at soon.
     SnapshotKeeper* keeper = started_.keeping.keeper();
     if (keeper != nullptr && keeper->busy()) timeout_ms = soonest(timeout_ms, kRunningPoll_ms);
     if (table_) timeout_ms = soonest(timeout_ms, table_->serviceIn_ms());
-    return soonest(timeout_ms, audio_.serviceIn_ms());
+    return untilScreenUpkeep_ms(timeout_ms, segment_, announcer_, audio_, now_ms);
   }
 
   Segment& segment_;

@@ -2,10 +2,7 @@
 // and set aside in the state folder.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -21,6 +18,7 @@
 #include "runtime/record_codes.h"
 #include "shared/board_geometry.h"
 #include "shared/move_rules.h"
+#include "support/cut_off_writer.h"
 #include "support/scratch_home.h"
 
 namespace pp {
@@ -472,22 +470,13 @@ TEST_F(StoreTest, ACrashWhileWritingLeavesThePreviousSnapshotWhole) {
   ASSERT_TRUE(store.write(before, &why)) << why;
   Snapshot after = before;
   after.record.diceValue = 11;
-  // The writer dies in the middle of its file, as on a crash: the system
-  // kills it when the file grows past a limit.
-  const pid_t writer = fork();
-  ASSERT_GE(writer, 0);
-  if (writer == 0) {
-    const rlimit limit{4096, 4096}, no_core{0, 0};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    setrlimit(RLIMIT_CORE, &no_core);
-    std::string ignored;
-    store.write(after, &ignored);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(writer, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was not stopped in the middle";
-  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  // The writer dies in the middle of its file, as on a crash.
+  ASSERT_EQ(signalOfACutOffWrite([&] {
+              std::string ignored;
+              store.write(after, &ignored);
+            }),
+            SIGXFSZ)
+      << "the writer was not stopped in the middle";
   const SnapshotStore::Found found = store.load();
   ASSERT_TRUE(found.snapshot) << found.problem;
   EXPECT_TRUE(*found.snapshot == before);

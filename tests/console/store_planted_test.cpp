@@ -2,10 +2,7 @@
 // folders and the temporary files of a write that was killed.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +10,7 @@
 #include <functional>
 
 #include "keeping/store.h"
+#include "support/cut_off_writer.h"
 #include "support/temp_folder.h"
 
 namespace pp {
@@ -55,20 +53,13 @@ class PlantedTest : public ::testing::Test {
   }
   // Kills a writer of the store in the middle of its temporary file.
   void killAWriteMidway() {
-    const pid_t writer = fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-      const rlimit limit{4096, 4096}, no_core{0, 0};
-      setrlimit(RLIMIT_FSIZE, &limit);
-      setrlimit(RLIMIT_CORE, &no_core);
-      SnapshotStore store(folder);
-      std::string ignored;
-      if (store.lock(&ignored)) store.write(aBoard(), &ignored);
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(writer, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was not stopped in the middle";
+    ASSERT_EQ(signalOfACutOffWrite([this] {
+                SnapshotStore store(folder);
+                std::string ignored;
+                if (store.lock(&ignored)) store.write(aBoard(), &ignored);
+              }),
+              SIGXFSZ)
+        << "the writer was not stopped in the middle";
   }
 };
 

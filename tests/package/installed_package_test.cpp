@@ -2,10 +2,11 @@
 // the installed programs play a whole game from another folder.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
+#include "support/installed_checks.h"
 #include "support/installed_play.h"
 #include "support/temp_folder.h"
 
@@ -26,14 +27,7 @@ TEST(InstalledPackage, PlaysAWholeGameFromAnyFolder) {
   TempFolder root;
   ASSERT_EQ(std::system(("dpkg -x " + deb + " " + root.str()).c_str()), 0);
 
-  const InstalledPlay play = playInstalledGame(root.file("usr/games/pawns"));
-  ASSERT_TRUE(play.played) << play.failure;
-  EXPECT_EQ(play.exit_status, 0);
-  for (const char* program : {"HOPPER1", "HOPPER2"})
-    EXPECT_NE(std::find(play.chain.begin(), play.chain.end(), program), play.chain.end())
-        << program;
-  EXPECT_TRUE(play.speed_file_in_config);
-  EXPECT_TRUE(play.game_folder_untouched);
+  expectAWholeGame(playInstalledGame(root.file("usr/games/pawns")));
 }
 
 }  // namespace

@@ -14,14 +14,13 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import https from 'node:https';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import test from 'node:test';
 import { chromium } from 'playwright-core';
 
 import { launchFirefox } from './firefox.mjs';
-import { startRelay } from './relay_harness.mjs';
+import { freePort, startRelay } from './relay_harness.mjs';
 import { tableDevices } from './table_devices.mjs';
 
 const [packageDir, chromiumPath, firefoxPath] = process.argv.slice(2);
@@ -48,14 +47,6 @@ function unpackTables() {
   const target = fs.readlinkSync(link);
   fs.rmSync(link);
   fs.symlinkSync(path.join(root, target), link);
-}
-
-async function freePort() {
-  const server = net.createServer();
-  await new Promise((ready, failed) => server.once('error', failed).listen(0, '127.0.0.1', ready));
-  const { port } = server.address();
-  await new Promise((done) => server.close(done));
-  return port;
 }
 
 function startProcess(command, args, log, env = {}) {

@@ -7,13 +7,17 @@
 //   const relay = await startRelay({ source: '/etc/x', configs: ['nats.conf'], files: ['tables.conf'] });
 //   startRelay({ origins: ['http://127.0.0.1:PORT'] }): the pages' origins the
 //   relay takes, in place of the configuration's
+//   startRelay({ monitor: true }): each node also serves its counters over
+//   HTTP on a loopback port (relay.monitorUrls), for benchmarks
 //   relay.urls             ws:// addresses, one per node
 //   relay.natsUrls         the plain protocol's nats:// addresses, for tools
+//   relay.monitorUrls      http:// addresses of /varz and /routez, with monitor
 //   relay.stopNode(i)      stops node i (0-based) and waits for its end
 //   relay.startNode(i)     starts it again on the same ports
 //   relay.pid(i)           its process id, for reading its CPU in /proc
 //   relay.allowOrigins(o)  the pages' origins the nodes take from now on (they restart)
 //   relay.stop()           stops every node and removes the scratch folder
+//   await freePort()       a free loopback port, for a server of the test's own
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
@@ -33,7 +37,8 @@ export function natsServerPath() {
   throw new Error('nats-server is missing: scripts/install-deps web installs it');
 }
 
-async function freePort() {
+// A loopback port no one listens on now.
+export async function freePort() {
   const server = net.createServer();
   await new Promise((ready, failed) => server.once('error', failed).listen(0, '127.0.0.1', ready));
   const { port } = server.address();
@@ -120,22 +125,23 @@ function repositoryRelay(nodes) {
   throw new Error('the repository has a relay of 1 node or a cluster of 3');
 }
 
-export async function startRelay({ nodes = 1, env = {}, source = SOURCE, configs = null, files = [], origins = null } = {}) {
+export async function startRelay({ nodes = 1, env = {}, source = SOURCE, configs = null, files = [], origins = null, monitor = false } = {}) {
   const layout = configs ? { configs, files } : repositoryRelay(nodes);
   for (let attempt = 1; ; ++attempt) {
     try {
-      return await startNodes(source, layout, env, origins);
+      return await startNodes(source, layout, env, origins, monitor);
     } catch (error) {
       if (attempt === ATTEMPTS || !/address already in use/.test(error.message)) throw error;
     }
   }
 }
 
-async function startNodes(source, { configs, files }, env, origins) {
+async function startNodes(source, { configs, files }, env, origins, monitor) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'pp-relay-'));
   const nodes = configs.length;
   await copyWithFreePorts(source, [...configs, ...files], scratch);
   if (origins) setOrigins(scratch, configs, origins);
+  const monitorUrls = monitor ? await addMonitoring(scratch, configs) : [];
   const texts = configs.map((file) => fs.readFileSync(path.join(scratch, file), 'utf8'));
   const clientPorts = texts.map((text) => listenPort(text.replace(/websocket \{[^}]*\}|cluster \{[^}]*\}/g, '')));
   const urls = texts.map((text) => `ws://127.0.0.1:${listenPort(text, 'websocket')}`);
@@ -181,6 +187,7 @@ async function startNodes(source, { configs, files }, env, origins) {
   return {
     urls,
     natsUrls: clientPorts.map((port) => `nats://127.0.0.1:${port}`),
+    monitorUrls,
     scratch,
     pid: (i) => running[i] && running[i].pid,
     stopNode,
@@ -197,6 +204,17 @@ async function startNodes(source, { configs, files }, env, origins) {
     },
     stop,
   };
+}
+
+// Each node's counters on an HTTP port of loopback.
+async function addMonitoring(scratch, configs) {
+  const urls = [];
+  for (const file of configs) {
+    const port = await freePort();
+    fs.appendFileSync(path.join(scratch, file), `\nhttp: "127.0.0.1:${port}"\n`);
+    urls.push(`http://127.0.0.1:${port}`);
+  }
+  return urls;
 }
 
 // The pages' origins each node's websocket block takes.

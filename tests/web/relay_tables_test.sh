@@ -8,10 +8,7 @@ set -euo pipefail
 source_dir=$1
 chromium=$2
 test_file=$3
-target=${4:+--target $4}
 cd "$source_dir"
-. scripts/web-env
-cmake --preset web >/dev/null
-# shellcheck disable=SC2086
-cmake --build --preset web $target >/dev/null
+. tests/web/built_page.sh
+buildPage "${4:-}"
 node "tests/web/$test_file" build-web/site "$chromium"

@@ -8,15 +8,10 @@ source_dir=$1
 build_dir=$2
 chromium=$3
 cd "$source_dir"
-. scripts/web-env
-cmake --preset web >/dev/null
-cmake --build --preset web >/dev/null
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_STATE_HOME=$scratch/state
-mkdir -p "$scratch/game" "$scratch/damaged" "$scratch/resume" "$scratch/latin"
-"$build_dir/tests/expected_pictures" tests/web/game.keys 1 "$scratch/game" >/dev/null
+. tests/web/built_page.sh
+buildPage
+scratchHomeWithTheGame "$build_dir"
+mkdir -p "$scratch/damaged" "$scratch/resume" "$scratch/latin"
 "$build_dir/tests/expected_pictures" tests/web/damaged.keys 1 "$scratch/damaged" '4x0,600' >/dev/null 2>&1
 "$build_dir/tests/expected_pictures" tests/web/resume.keys 1 "$scratch/resume" >/dev/null
 # U+0134 in UTF-8, as a text editor saves it: its low byte alone is a "4".

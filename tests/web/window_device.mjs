@@ -10,8 +10,49 @@ import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
+const WAIT_MS = 30000;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// The window's screenshots: 8-bit RGBA, not interlaced, each row filtered.
+function readRgbaPng(bytes) {
+  let at = 8;
+  let width = 0;
+  let height = 0;
+  const data = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      [width, height] = [body.readUInt32BE(0), body.readUInt32BE(4)];
+      assert.deepEqual([...body.subarray(8, 13)], [8, 6, 0, 0, 0], 'a screenshot of 8-bit RGBA rows');
+    }
+    if (type === 'IDAT') data.push(body);
+    at += 12 + length;
+  }
+  const filtered = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * 4;
+  const rgba = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = filtered[y * (stride + 1)];
+    const row = filtered.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const left = x >= 4 ? rgba[y * stride + x - 4] : 0;
+      const up = y > 0 ? rgba[(y - 1) * stride + x] : 0;
+      const upLeft = x >= 4 && y > 0 ? rgba[(y - 1) * stride + x - 4] : 0;
+      rgba[y * stride + x] = row[x] + [0, left, up, (left + up) >> 1, paeth(left, up, upLeft)][filter];
+    }
+  }
+  return { width, height, rgba };
+}
+
+function paeth(left, up, upLeft) {
+  const p = left + up - upLeft;
+  const [a, b, c] = [Math.abs(p - left), Math.abs(p - up), Math.abs(p - upLeft)];
+  return a <= b && a <= c ? left : b <= c ? up : upLeft;
+}
 
 export async function startXvfb() {
   const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
@@ -28,7 +69,7 @@ export async function startXvfb() {
 }
 
 export async function startWindow(x, options, { pawns = process.env.PP_PAWNS || 'build/bin/pawns' } = {}) {
-  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'pawns-window-guest-'));
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'pawns-window-'));
   const env = { ...process.env, DISPLAY: x.display, SDL_AUDIODRIVER: 'dummy', HOME: home,
     XDG_CONFIG_HOME: path.join(home, '.config'), XDG_STATE_HOME: path.join(home, '.state') };
   const child = spawn(path.resolve(pawns), ['--scale=1', ...options],
@@ -36,11 +77,12 @@ export async function startWindow(x, options, { pawns = process.env.PP_PAWNS || 
   let output = '';
   child.stdout.on('data', (chunk) => { output += chunk; });
   const xdotool = (...args) => execFileSync('xdotool', args, { env, encoding: 'utf8' }).trim();
+  // Its own window: xdotool takes a window of either condition without --all.
   let window = '';
   for (let tries = 0; !window && tries < 100; ++tries) {
     await sleep(100);
     try {
-      window = xdotool('search', '--pid', String(child.pid), '--name', '^PAWNS-PARADE$').split('\n')[0];
+      window = xdotool('search', '--all', '--pid', String(child.pid), '--name', '^PAWNS-PARADE$').split('\n')[0];
     } catch (error) {
       window = '';
     }
@@ -54,13 +96,15 @@ export async function startWindow(x, options, { pawns = process.env.PP_PAWNS || 
     async nativePicture() {
       const before = output.split('Screenshot written').length;
       xdotool('key', '--window', window, 'shift+F12');
-      while (output.split('Screenshot written').length === before) await sleep(20);
+      for (let waited = 0; output.split('Screenshot written').length === before; waited += 20) {
+        assert.ok(waited < WAIT_MS, `the window ${window} wrote no screenshot`);
+        await sleep(20);
+      }
       const file = /Screenshot written to (.*?)\.?\n[^]*$/.exec(output.slice(output.lastIndexOf('Screenshot written')))[1];
       const png = path.resolve(home, file);
-      const size = execFileSync('identify', ['-format', '%wx%h', png], { encoding: 'utf8' });
-      const rgba = execFileSync('convert', [png, '-depth', '8', 'rgba:-']);
+      const { width, height, rgba } = readRgbaPng(fs.readFileSync(png));
       fs.rmSync(png);
-      return { size, rgba: rgba.toString('base64') };
+      return { size: `${width}x${height}`, rgba: rgba.toString('base64') };
     },
     stop() {
       child.kill();

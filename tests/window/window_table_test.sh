@@ -4,14 +4,18 @@
 # hosts with --host, the other joins with the link the host printed. The
 # guest's native picture (Shift+F12) is the host's at each step; a key out of
 # its turn is kept from the game; with its seat taken through F7 its key
-# plays its turn; the host gone, it says so.
-#   window_table_test.sh PAWNS SOURCE_DIR NATS_SERVER
+# plays its turn. The relay stopped in the guest's turn and started again,
+# the guest says it is reconnecting, comes back to its seat and its key plays
+# on; the host's link still takes a new guest. The host gone, the guest says
+# so and stays.
+#   window_table_test.sh PAWNS SOURCE_DIR NATS_SERVER NOTICE_PICTURE
 set -euo pipefail
 pawns=$(realpath "$1")
 root=$(cd "$2" && pwd)
 nats_server=$3
+notice_picture=$(realpath "$4")
 work=$(mktemp -d)
-trap 'status=$?; kill "${guest:-}" "${host:-}" "${relay:-}" "${xserver:-}" 2>/dev/null || true; [ $status -eq 0 ] && rm -rf "$work"; exit $status' EXIT
+trap 'status=$?; kill "${newcomer:-}" "${guest:-}" "${host:-}" "${relay:-}" "${xserver:-}" 2>/dev/null || true; [ $status -eq 0 ] && rm -rf "$work"; exit $status' EXIT
 cd "$work"
 
 fail() {
@@ -25,10 +29,13 @@ nats_port=$(freePort)
 sed -e "s/127\.0\.0\.1:4216/127.0.0.1:$nats_port/" -e "s/127\.0\.0\.1:8016/127.0.0.1:$(freePort)/" \
   "$root/relay/nats.conf" >nats.conf
 cp "$root/relay/tables.conf" .
-"$nats_server" -c nats.conf >relay.log 2>&1 &
-relay=$!
-for _ in $(seq 100); do grep -q "Server is ready" relay.log && break; sleep 0.1; done
-grep -q "Server is ready" relay.log || fail "the relay did not start (relay.log)"
+startRelay() {  # log
+  "$nats_server" -c nats.conf >"$1" 2>&1 &
+  relay=$!
+  for _ in $(seq 100); do grep -q "Server is ready" "$1" && return; sleep 0.1; done
+  fail "the relay did not start ($1)"
+}
+startRelay relay.log
 relay_url=nats://127.0.0.1:$nats_port
 
 . "$root/tests/window/virtual_display.sh"
@@ -58,6 +65,8 @@ windowOf() {  # pid
 startWindow host --host
 host=$!
 host_win=$(windowOf "$host")
+# Side by side: a screenshot of one shows none of the other.
+xdotool windowmove "$host_win" 0 0
 for _ in $(seq 100); do grep -q '#table=' host.log && break; sleep 0.1; done
 link=$(grep -m1 '#table=' host.log) || fail "the host printed no link (host.log)"
 [[ "$link" == http://127.0.0.1:8015/#table=* ]] || fail "not a page's link: $link"
@@ -83,16 +92,37 @@ native() {  # name, window
   echo "$file"
 }
 same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
-# Waits until the guest shows the host's picture.
-samePicture() {  # what
-  local h g
+# Waits until a guest (by default the first) shows the host's picture.
+samePicture() {  # what[, name, window]
+  local name=${2:-guest} win=${3:-$guest_win} h g
   for _ in $(seq 40); do
     h=$(native host "$host_win")
-    g=$(native guest "$guest_win")
-    same "$h" "$g" && { echo "ok: $1: the guest's picture is the host's"; return; }
+    g=$(native "$name" "$win")
+    same "$h" "$g" && { echo "ok: $1: the $name's picture is the host's"; return; }
     sleep 0.25
   done
-  fail "$1: the guest's picture differs from the host's ($h, $g)"
+  fail "$1: the $name's picture differs from the host's ($h, $g)"
+}
+# Waits until the window shows over its picture the words it draws for
+# `lines` (a notice, or a panel of several lines): from a screenshot of the
+# window, its white text and grey frame where the window puts them.
+shots=0
+showsWords() {  # what, window, line...
+  local what=$1 win=$2
+  shift 2
+  shots=$((shots + 1))
+  "$notice_picture" "words$shots.png" "$@"
+  convert "words$shots.png" -alpha off -threshold 50% "want$shots.png"
+  local width height
+  read -r width height < <(identify -format '%w %h\n' "words$shots.png")
+  for _ in $(seq 40); do
+    import -window "$win" "shot$shots.png"
+    # At --scale=1 the picture fills the window, the words 8 pixels in.
+    convert "shot$shots.png" -crop "${width}x${height}+8+8" +repage -alpha off -threshold 50% "seen$shots.png"
+    same "want$shots.png" "seen$shots.png" && { echo "ok: $what"; return; }
+    sleep 0.25
+  done
+  fail "$what (shot$shots.png, words$shots.png)"
 }
 # Waits until the host's picture has stayed the same for a while.
 settled() {
@@ -147,8 +177,49 @@ echo "ok: the guest's key plays its turn"
 settled
 samePicture "after the guest's key"
 
+# The relay goes while the game waits for the guest's piece; back on its
+# ports a few seconds later. Over it all the guest's seats stay open.
+seats=("Seats at the table (F7 closes this):" "  1 CPU: played by the computer" "> 2 BOB: you"
+  "1 to 4 takes that seat, 0 gives yours up, Escape closes this")
+xdotool key --window "$guest_win" F7
+showsWords "the guest holds seat 2" "$guest_win" "${seats[@]}"
+kill "$relay"
+wait "$relay" 2>/dev/null || true
+showsWords "the relay gone, the guest says so" "$guest_win" "Reconnecting to the relay..."
+# A notice of the window's own goes over it for a moment, and then it is back.
+xdotool key --window "$guest_win" F8
+showsWords "the guest's own notice over it" "$guest_win" "Sound muted"
+showsWords "the guest says so again after its own notice" "$guest_win" "Reconnecting to the relay..."
+sleep 1
+kill -0 "$host" || fail "the host ended with the relay"
+startRelay relay-again.log
+showsWords "the relay back, the guest is back at its seat" "$guest_win" "${seats[@]}"
+xdotool key --window "$guest_win" Escape
+sleep 0.5
+before=$(native host "$host_win")
+xdotool key --window "$guest_win" a Return
+moved=0
+for _ in $(seq 20); do
+  sleep 0.5
+  same "$before" "$(native host "$host_win")" || { moved=1; break; }
+done
+[ $moved -eq 1 ] || fail "the guest's piece after the relay came back did not reach the game"
+echo "ok: the guest's key plays its turn after the relay came back"
+settled
+samePicture "after the relay came back"
+# The host's link still works: a new window joins with it.
+startWindow newcomer --join="$link"
+newcomer=$!
+newcomer_win=$(windowOf "$newcomer")
+xdotool windowmove "$newcomer_win" 640 520
+samePicture "a new guest after the relay came back" newcomer "$newcomer_win"
+kill "$newcomer"
+wait "$newcomer" 2>/dev/null || true
+newcomer=
+
 kill "$host"
 wait "$host" 2>/dev/null || true
 host=
-echo "ok: the host closed; the guest stays"
+showsWords "the host closed, the guest says so" "$guest_win" "The host is away"
 kill -0 "$guest" || fail "the guest ended with the host"
+echo "ok: the guest stays"

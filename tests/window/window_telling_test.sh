@@ -34,17 +34,13 @@ if [ "$mode" = voice ] && { ! command -v speech-dispatcher >/dev/null || [ ! -x 
 fi
 
 . "$here/virtual_display.sh"
+. "$here/window_picture.sh"
 startVirtualDisplay xvfb.log
 
 startGame() {  # options
   "$pawns" --scale=1 "$@" >>game.log 2>&1 &
   game=$!
-  win=$(timeout 60 xdotool search --sync --name '^PAWNS-PARADE$' | head -n 1) || fail "no window"
-  local width height
-  read -r width height < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH|HEIGHT/ {print $2}' | paste -sd' ')
-  if [ $((width * 3)) -gt $((height * 4)) ]; then ch=$height cw=$((height * 4 / 3)); else cw=$width ch=$((width * 3 / 4)); fi
-  ox=$(((width - cw) / 2)) oy=$(((height - ch) / 2))
-  scale=$((ch / 480 > 1 ? ch / 480 : 1))
+  findWindow
 }
 endGame() {
   kill -TERM "$game"
@@ -52,51 +48,11 @@ endGame() {
   game=
 }
 
-shots=0
-shot() { shots=$((shots + 1)); import -window "$win" "shot$shots.png"; }
-windowX() { echo $((ox + ($1 * 2 + 1) * cw / 1280)); }       # native x
-windowY() { echo $((oy + ($1 * 2 + 1) * ch / ($2 * 2))); }  # native y, native height
-colourAt() {  # native x, y, native height (200 graphics, 400 text)
-  convert "shot$shots.png" -format "%[hex:u.p{$(windowX "$1"),$(windowY "$2" "$3")}]" info: | cut -c1-6
-}
-cellColour() { colourAt $((($2 - 1) * 8 + 4)) $((($1 - 1) * 16 + 8)) 400; }  # row, column
-pixelColour() { colourAt "$1" "$2" 200; }
-bodyAt() { pixelColour $(($1 + 6)) $(($2 - 1)); }  # the body of the piece at (x, y)
-expect() {  # what, checks "kind a b want"...
-  local what=$1; shift
-  for _ in $(seq 100); do
-    shot
-    local ok=1 check
-    for check in "$@"; do
-      read -r kind a b want <<<"$check"
-      [ "$("$kind" "$a" "$b")" = "$want" ] || ok=0
-    done
-    [ $ok -eq 1 ] && { echo "ok: $what"; return; }
-    sleep 0.2
-  done
-  fail "$what (shot$shots.png)"
-}
-press() { xdotool key --window "$win" "$@"; }
-typeLine() { xdotool type --window "$win" "$1"; press Return; }
 clickAt() {  # native x, y of the graphics screen
   xdotool mousemove --window "$win" "$(windowX "$1")" "$(windowY "$2" 200)" click 1
 }
 # Waits until the picture stays the same for a second.
-settled() {
-  shot
-  local first=$shots still=0
-  for _ in $(seq 150); do
-    sleep 0.1
-    shot
-    if [ "$(compare -metric AE "shot$first.png" "shot$shots.png" null: 2>&1)" = "0" ]; then
-      still=$((still + 1))
-      [ $still -ge 10 ] && return
-    else
-      first=$shots still=0
-    fi
-  done
-  fail "the picture does not settle (shot$shots.png)"
-}
+settled() { stillFor 10; }
 
 titleChecks=("cellColour 13 40 AAAAAA" "cellColour 17 18 AA0000" "cellColour 4 40 000000" "cellColour 6 40 AA0000")
 
@@ -151,12 +107,7 @@ helpSession() {
   press space
   expect "the game has its keys again" "cellColour 4 40 AAAAAA" "cellColour 10 31 AAAAAA"
 
-  press s; sleep 0.5; press space
-  expect "board" "pixelColour 400 70 00AA00"
-  press p; sleep 0.5
-  typeLine 2; sleep 0.5
-  typeLine Ann; sleep 0.5
-  typeLine Bob
+  gameOfAnnAndBob "board"
   settled
   cp "shot$shots.png" turn.png
   # Over the turn box the help keeps the key that shakes from the game, and a

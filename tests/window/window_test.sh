@@ -19,6 +19,7 @@ fail() {
 }
 
 . "$root/tests/window/virtual_display.sh"
+. "$root/tests/window/window_picture.sh"
 startVirtualDisplay xvfb.log
 export SDL_AUDIODRIVER=dummy
 snapshot="$XDG_STATE_HOME/pawns-parade/game.snapshot"
@@ -26,41 +27,11 @@ snapshot="$XDG_STATE_HOME/pawns-parade/game.snapshot"
 startGame() {
   "$root/scripts/play" --scale=1 >>game.log 2>&1 &
   game=$!
-  win=$(timeout 120 xdotool search --sync --name '^PAWNS-PARADE$' | head -n 1) || fail "no window"
+  findWindow
   xdotool windowfocus --sync "$win" 2>/dev/null || true
-  read -r width height < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH|HEIGHT/ {print $2}' | paste -sd' ')
-  # The picture fills the largest 4:3 rectangle in the middle of the window.
-  if [ $((width * 3)) -gt $((height * 4)) ]; then ch=$height; cw=$((height * 4 / 3)); else cw=$width; ch=$((width * 3 / 4)); fi
-  ox=$(((width - cw) / 2)); oy=$(((height - ch) / 2))
 }
 startGame
 
-shots=0
-shot() { shots=$((shots + 1)); import -window "$win" "shot$shots.png"; }
-colourAt() {  # native x, y, native height (200 graphics, 400 text)
-  local x=$((ox + ($1 * 2 + 1) * cw / 1280)) y=$((oy + ($2 * 2 + 1) * ch / ($3 * 2)))
-  convert "shot$shots.png" -format "%[hex:u.p{$x,$y}]" info: | cut -c1-6
-}
-cellColour() { colourAt $((($2 - 1) * 8 + 4)) $((($1 - 1) * 16 + 8)) 400; }  # row, column
-pixelColour() { colourAt "$1" "$2" 200; }
-
-# Waits until every check of the list holds on a fresh screenshot.
-expect() {
-  local what=$1; shift
-  for _ in $(seq 100); do
-    shot
-    local ok=1 check
-    for check in "$@"; do
-      read -r kind a b want <<<"$check"
-      [ "$("$kind" "$a" "$b")" = "$want" ] || ok=0
-    done
-    [ $ok -eq 1 ] && { echo "ok: $what"; return; }
-    sleep 0.2
-  done
-  fail "$what (shot$shots.png)"
-}
-press() { xdotool key --window "$win" "$@"; }
-typeLine() { xdotool type --window "$win" "$1"; press Return; }
 # Waits until two screenshots in a row are the same picture.
 settled() {
   shot
@@ -95,7 +66,6 @@ press space
 expect "board" "pixelColour 400 70 00AA00" "pixelColour 25 18 AA00AA" "pixelColour 60 150 000000" "pixelColour 580 132 FFFF55" "pixelColour 261 64 55FF55" "pixelColour 261 34 55FF55"
 # A window key with no visible effect shows a notice over the picture for a
 # moment; the picture in video memory (F12 saves it) stays as it was.
-scale=$((ch / 480 > 1 ? ch / 480 : 1))
 noticeEdge() {  # offsets right and down from the notice's top left corner
   local x=$((ox + 8 * scale + $1)) y=$((oy + 8 * scale + $2))
   convert "shot$shots.png" -format "%[hex:u.p{$x,$y}]" info: | cut -c1-6
@@ -174,7 +144,6 @@ echo "ok: the idle host sleeps"
 press p 2 Return a n n Return c p u Return
 firstTurnBox
 press space a Return
-bodyAt() { pixelColour $(($1 + 6)) $(($2 - 1)); }  # the body of the piece at (x, y)
 computerMoved() {
   local y
   for y in 65 55 45 35; do [ "$(bodyAt 255 "$y")" = 000000 ] && return 0; done
@@ -189,21 +158,6 @@ done
 echo "ok: the computer played its turn"
 # Keys of the computer's turn are dropped until the person's turn box shows:
 # a picture that stays for longer than any pause of that turn is the box.
-stillFor() {  # tenths of a second
-  shot
-  local first=$shots still=0
-  for _ in $(seq 150); do
-    sleep 0.1
-    shot
-    if [ "$(compare -metric AE "shot$first.png" "shot$shots.png" null: 2>&1)" = "0" ]; then
-      still=$((still + 1))
-      [ $still -ge "$1" ] && return
-    else
-      first=$shots still=0
-    fi
-  done
-  fail "the picture does not stay (shot$shots.png)"
-}
 stillFor 15
 press Escape
 expect "end screen" "cellColour 13 40 AAAAAA" "cellColour 5 40 AA0000"
@@ -217,12 +171,8 @@ wait "$game" || fail "the game ended with status $?"
 # A game of two: the first move hands over to hopper1 and back.
 startGame
 expect "title screen again" "cellColour 13 40 AAAAAA" "cellColour 6 40 AA0000"
-press space; sleep 0.5; press s; sleep 0.5; press space
-expect "board again" "pixelColour 400 70 00AA00"
-press p; sleep 0.5
-typeLine 2; sleep 0.5
-typeLine Ann; sleep 0.5
-typeLine Bob
+press space; sleep 0.5
+gameOfAnnAndBob "board again"
 firstTurnBox
 press space; sleep 2
 typeLine a
@@ -283,12 +233,8 @@ if mount -t tmpfs -o size=4k tmpfs "$full" 2>/dev/null; then
   export XDG_STATE_HOME="$full"
   startGame
   expect "title on a full disk" "cellColour 13 40 AAAAAA" "cellColour 6 40 AA0000"
-  press space; sleep 0.5; press s; sleep 0.5; press space
-  expect "board on a full disk" "pixelColour 400 70 00AA00"
-  press p; sleep 0.5
-  typeLine 2; sleep 0.5
-  typeLine Ann; sleep 0.5
-  typeLine Bob
+  press space; sleep 0.5
+  gameOfAnnAndBob "board on a full disk"
   firstTurnBox
   press space; sleep 2
   typeLine a

@@ -56,24 +56,24 @@ enum class Shower { Console, Pawns, Hopper };
 
 struct Screen {
   ScreenId id;
-  std::string_view code;       // its name for the page and the tests: "menu", "piece-again"
-  std::string_view help;       // what it is for, in the help's words
-  std::string_view help_keys;  // the help's words for its keys, when its keys do not say it
+  std::string_view code;            // its name for the page and the tests: "menu", "piece-again"
+  std::string_view help;            // what it is for, in the help's words
+  std::string_view help_keys = "";  // the help's words for its keys, when its keys do not say it
   std::span<const ScreenKey> keys;
   // During a computer's turn: the keys a person may still press.
-  std::optional<std::span<const ScreenKey>> computer_keys;
+  std::optional<std::span<const ScreenKey>> computer_keys = std::nullopt;
   Shower shower;
   ScreenMode mode;
-  bool line;        // reads a typed line
-  bool typed_name;  // the line is a name, typed freely
+  bool line = false;        // reads a typed line
+  bool typed_name = false;  // the line is a name, typed freely
   // Where the typed line starts (from 1); 0 for none.
-  int entry_row;
-  int entry_column;
+  int entry_row = 0;
+  int entry_column = 0;
   // The texts that tell it apart from the other screens of its program and
   // mode: any one of them on the screen.
   std::span<const ScreenMark> marks;
   // Why a typed line was refused, when the same screen asks again.
-  std::string_view refused;
+  std::string_view refused = "";
 };
 
 // In the order a player meets them.

@@ -14,11 +14,11 @@
 #include "window/actions.h"
 #include "window/announcer.h"
 #include "window/audio.h"
-#include "window/blink.h"
 #include "window/display.h"
 #include "window/event_wait.h"
 #include "window/keys.h"
 #include "window/options.h"
+#include "window/screen_upkeep.h"
 #include "window/shown_picture.h"
 #include "window/table/window_table.h"
 #include "window/window.h"
@@ -42,11 +42,8 @@ class GuestConsole {
     shown_.update(segment_, window_, SDL_GetTicks64(), announcer_.takeChange());
     window_.reveal();
     for (;;) {
-      SDL_Event event;
-      if (waitForEvent(event, waitTimeout_ms(), driver_waits_)) {
-        handle(event);
-        while (SDL_PollEvent(&event)) handle(event);
-      }
+      takeEvents(waitTimeout_ms(), driver_waits_,
+                 [this](const SDL_Event& event) { handle(event); });
       if (const std::optional<std::string> trouble = windowSystemTrouble()) {
         std::fprintf(stderr, "pawns: %s; the window closes.\n", trouble->c_str());
         return 0;
@@ -64,6 +61,7 @@ class GuestConsole {
   void handle(const SDL_Event& event) {
     if (audio_.isOurs(event) || table_->isOurs(event))
       return;  // serviced once the events are taken
+    if (redrawsWhole(event, window_, shown_)) return;
     switch (event.type) {
       case SDL_QUIT:
         closed_ = true;
@@ -73,16 +71,6 @@ class GuestConsole {
         break;
       case SDL_TEXTINPUT:
         for (const KeyCode& code : keysForText(event.text.text)) table_->takesKey(code);
-        break;
-      case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          shown_.redrawWhole();
-        break;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        window_.forgetTextures();
-        shown_.redrawWhole();
         break;
       default:
         break;
@@ -104,12 +92,8 @@ class GuestConsole {
   }
 
   int waitTimeout_ms() {
-    int timeout_ms = table_->serviceIn_ms();
-    const std::uint64_t now_ms = SDL_GetTicks64();
-    if (hasBlinkingCells(segment_, segment_.screen.mode))
-      timeout_ms = soonest(timeout_ms, untilBlinkTurn_ms(now_ms));
-    timeout_ms = soonest(timeout_ms, announcer_.remaining_ms(now_ms));
-    return soonest(timeout_ms, audio_.serviceIn_ms());
+    return untilScreenUpkeep_ms(table_->serviceIn_ms(), segment_, announcer_, audio_,
+                                SDL_GetTicks64());
   }
 
   Segment& segment_;

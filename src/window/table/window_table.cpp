@@ -18,7 +18,7 @@ using table_native::Channel;
 using table_native::DeviceKey;
 
 constexpr std::size_t kLinkColumns = 76;
-// A word of the table stays while it holds; it is said again this often.
+// A word of the table is shown again this often while it holds.
 constexpr std::uint64_t kStatusShown_ms = 60'000;
 
 int untilService_ms(std::int64_t next_us) {
@@ -118,18 +118,25 @@ class JoinedTable final : public WindowTable {
     if (seats_shown_ && guest_.seats() != seats_) showSeats(announcer);
     const std::string flash = guest_.takeFlash();
     if (!flash.empty()) announcer.announce(flash, now_ms);
-    if (guest_.status() != status_) {
-      status_ = guest_.status();
-      if (status_.empty())
-        announcer.withdraw();
-      else
-        announcer.announce(status_, now_ms, kStatusShown_ms);
-    }
+    showStatus(announcer, now_ms);
   }
 
   int serviceIn_ms() const override { return untilService_ms(guest_.nextService_us()); }
 
  private:
+  // The table's word shows while it holds: again once a notice of the
+  // window's own or a flash has gone over it, or it has run out.
+  void showStatus(Announcer& announcer, std::uint64_t now_ms) {
+    const bool changed = guest_.status() != status_;
+    status_ = guest_.status();
+    if (status_.empty()) {
+      if (changed) announcer.withdraw();
+      return;
+    }
+    if (changed || announcer.remaining_ms(now_ms) <= 0)
+      announcer.announce(status_, now_ms, kStatusShown_ms);
+  }
+
   void seatKey(const KeyCode& key) {
     const char c = key.bytes[0];
     if (key.length == 1 && c >= '0' && c <= '4') guest_.take(c - '0');
