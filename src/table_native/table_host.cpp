@@ -35,6 +35,12 @@ std::uint64_t changeMark(const Segment& s) {
          (std::uint64_t{s.chain_length.load()} << 48);
 }
 
+// What the guests see or hear change; a frame without it has only the
+// game's state.
+bool showsChange(const table::Frame& frame) {
+  return frame.whole || !frame.rectangles.empty() || !frame.tones.empty();
+}
+
 }  // namespace
 
 TableHost::TableHost(Segment& segment, Channel& channel, std::int64_t started_ms)
@@ -110,7 +116,7 @@ void TableHost::service(std::int64_t now_us) {
     frame_due_us_ = -1;
     lookAtScreen(now_us);
     // A program that goes on drawing is looked at again.
-    if (changeMark(segment_) != mark) frame_due_us_ = now_us + kFrame_us;
+    if (changeMark(segment_) != mark) frame_due_us_ = std::max(now_us, last_frame_us_ + kFrame_us);
   }
   if (send_at_us_ >= 0 && now_us >= send_at_us_) sendHeld(now_us);
   if (now_us - last_sent_us_ >= kHello_us && outbox_.empty()) sayHello(now_us);
@@ -125,10 +131,18 @@ std::int64_t TableHost::nextService_us(std::int64_t now_us) const {
   return next;
 }
 
+// A frame of the state alone, as a program makes when it takes a key before
+// it draws, does not hold the next look back: the drawing is the answer.
 void TableHost::lookAtScreen(std::int64_t now_us) {
-  last_frame_us_ = now_us;
-  if (std::optional<table::Frame> frame = maker_.next(segment_, static_cast<double>(now_us)))
+  const bool key_taken = segment_.keys.empty();
+  std::optional<table::Frame> frame = maker_.next(segment_, static_cast<double>(now_us));
+  if (!frame || showsChange(*frame)) last_frame_us_ = now_us;
+  if (frame) {
+    const bool answers = now_us - key_at_us_ < kKeyAnswer_us && key_taken &&
+                         (showsChange(*frame) || (frame->state && frame->state->waiting));
     hold(std::move(*frame));
+    if (answers) answer_held_ = true;
+  }
   showSeats(false, now_us);
   sendWhenDue(now_us);
 }
@@ -139,7 +153,7 @@ void TableHost::hold(table::Frame frame) {
 }
 
 bool TableHost::keyAnswerHeld(std::int64_t now_us) const {
-  return outbox_.frames() > 0 && now_us - key_at_us_ < kKeyAnswer_us;
+  return answer_held_ && now_us - key_at_us_ < kKeyAnswer_us;
 }
 
 bool TableHost::guestsTurn() const {
@@ -167,6 +181,7 @@ void TableHost::sendHeld(std::int64_t now_us) {
   if (outbox_.empty()) return;
   const bool catch_up = keyAnswerHeld(now_us);
   if (catch_up) key_at_us_ = -1'000'000'000;
+  answer_held_ = false;
   last_sent_us_ = now_us;
   channel_.send("h", outbox_.take(catch_up));
 }

@@ -91,7 +91,11 @@ class TableHost {
   table::Outbox outbox_;
   std::int64_t send_at_us_ = -1;
   std::int64_t last_sent_us_ = -1'000'000'000;
+  // When a guest's key went into the game, until its answer is sent: the
+  // first frame after the key was taken that shows a change, or the game
+  // waiting again.
   std::int64_t key_at_us_ = -1'000'000'000;
+  bool answer_held_ = false;
   std::int64_t hello_asked_us_ = -1'000'000'000;
   std::optional<table::Seats> seats_shown_;
   std::string flash_;
