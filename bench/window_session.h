@@ -213,6 +213,27 @@ inline pid_t startGame(const XServer& server, const std::string& game, const std
   return pid;
 }
 
+// The game's window (titled so and shown) under `parent`, or 0.
+inline Window gameWindowUnder(Display* display, Window parent) {
+  Window root = 0, up = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned k = 0; k < count && found == 0; ++k) {
+    char* name = nullptr;
+    XWindowAttributes attributes{};
+    if (XFetchName(display, children[k], &name) && name != nullptr &&
+        std::strcmp(name, "PAWNS-PARADE") == 0 &&
+        XGetWindowAttributes(display, children[k], &attributes) &&
+        attributes.map_state == IsViewable)
+      found = children[k];
+    if (name != nullptr) XFree(name);
+    if (found == 0) found = gameWindowUnder(display, children[k]);
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
 // The game started by startGame() in a scratch folder, its window found.
 class GameWindow {
  public:
@@ -302,7 +323,7 @@ class GameWindow {
     const Clock::time_point start = Clock::now();
     while (window_ == 0 && millisSince(start) < 20000) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      window_ = titledWindow(DefaultRootWindow(display()));
+      window_ = gameWindowUnder(display(), DefaultRootWindow(display()));
     }
     if (window_ == 0) throw std::runtime_error("the game opened no window");
     // As a window manager maximizes it: the window fills the screen.
@@ -314,26 +335,6 @@ class GameWindow {
     XWarpPointer(display(), None, window_, 0, 0, 0, 0, 10, 10);
     XSync(display(), False);
     settle(Clock::now(), 1000);
-  }
-
-  Window titledWindow(Window parent) {
-    Window root = 0, up = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display(), parent, &root, &up, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned k = 0; k < count && found == 0; ++k) {
-      char* name = nullptr;
-      XWindowAttributes attributes{};
-      if (XFetchName(display(), children[k], &name) && name != nullptr &&
-          std::strcmp(name, "PAWNS-PARADE") == 0 &&
-          XGetWindowAttributes(display(), children[k], &attributes) &&
-          attributes.map_state == IsViewable)
-        found = children[k];
-      if (name != nullptr) XFree(name);
-      if (found == 0) found = titledWindow(children[k]);
-    }
-    if (children != nullptr) XFree(children);
-    return found;
   }
 
   XServer& server_;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "table/frames.h"
+#include "table/words.h"
 #include "table_native/bytes.h"
 #include "table_native/table_link.h"
 
@@ -14,30 +15,11 @@ namespace {
 constexpr std::int64_t kJoinAgain_us = 2'000'000;
 // A guest that has sent nothing this long says it is still here.
 constexpr std::int64_t kPing_us = 6'000'000;
-// The host says hello after 5 s of nothing else.
-constexpr std::int64_t kHostAway_us = 12'000'000;
 constexpr std::int64_t kResend_us = 1'000'000;
 constexpr std::int64_t kAskAgain_us = 500'000;
 constexpr std::size_t kMaxUnansweredKeys = 64;
 constexpr double kToneMargin_us = 40'000;
 constexpr double kToneAheadLimit_us = 3e6;
-
-constexpr const char* kHostAway = "The host is away";
-constexpr const char* kReconnecting = "Reconnecting to the relay...";
-
-const char* noticeText(table::NoticeCode code) {
-  switch (code) {
-    case table::NoticeCode::WaitForTurn:
-      return "Wait for your turn";
-    case table::NoticeCode::SeatTaken:
-      return "That seat is taken";
-    case table::NoticeCode::HostEndsGame:
-      return "Only the host can end the game";
-    case table::NoticeCode::JoinAgain:
-      break;
-  }
-  return "";
-}
 
 }  // namespace
 
@@ -51,7 +33,7 @@ TableGuest::TableGuest(Segment& segment, Channel& channel)
 
 void TableGuest::keyTyped(const KeyCode& key, std::int64_t now_us) {
   if (unanswered_.size() >= kMaxUnansweredKeys) {
-    flash_ = "The host has not answered: the key is dropped";
+    flash_ = table::kKeyDroppedWord;
     return;
   }
   const std::array<std::uint8_t, 3> bytes{key.length, static_cast<std::uint8_t>(key.bytes[0]),
@@ -70,13 +52,13 @@ void TableGuest::service(std::int64_t now_us) {
     if (event.message) read(*event.message, now_us);
   }
   playout_.run(static_cast<double>(now_us));
+  status_ = table::guestWord({relay_, host_.has_value(), host_away_, (now_us - heard_us_) / 1000});
   if (!host_) {
     if (now_us - joined_us_ > kJoinAgain_us) join(now_us);
     return;
   }
   if (nonce_ && now_us - joined_us_ > kJoinAgain_us) join(now_us);
   if (frame_ < 0 && now_us - joined_us_ > kJoinAgain_us) askWhole(now_us);
-  if (now_us - heard_us_ > kHostAway_us && connected_) status_ = kHostAway;
   if (now_us - sent_us_ > kPing_us) toHost(table::Ping{}, now_us);
   if (!unanswered_.empty() && now_us - unanswered_.front().sent_us > kResend_us) resend(now_us);
 }
@@ -102,11 +84,9 @@ void TableGuest::read(const Received& message, std::int64_t now_us) {
     return;
   }
   heard_us_ = now_us;
-  if (status_ == kHostAway) status_.clear();
-  if (message.kind == table::Kind::Away) {
-    status_ = kHostAway;
-    heard_us_ = -kHostAway_us;
-  } else if (auto* frames = std::get_if<table::Frames>(&message.body)) {
+  host_away_ = message.kind == table::Kind::Away;
+  if (host_away_) return;
+  if (auto* frames = std::get_if<table::Frames>(&message.body)) {
     batch(std::move(*frames), now_us);
   } else if (const auto* frame = std::get_if<table::Frame>(&message.body)) {
     showWhole(*frame);
@@ -126,7 +106,7 @@ void TableGuest::hello(const Received& message, std::int64_t now_us) {
   channel_.bind(message.device, message.key);
   if (host_ && *host_ == message.session) {
     heard_us_ = now_us;
-    if (status_ == kHostAway) status_.clear();
+    host_away_ = false;
     return;
   }
   // A host that came back is another session, begun later: join it, unless
@@ -158,7 +138,7 @@ void TableGuest::welcome(const Received& message, const table::Welcome& body, st
   frame_ = -1;
   accepted_ = -1;
   heard_us_ = now_us;
-  status_.clear();
+  host_away_ = false;
   resend(now_us);
 }
 
@@ -223,7 +203,7 @@ void TableGuest::notice(table::NoticeCode code, std::int64_t now_us) {
     join(now_us);
     return;
   }
-  flash_ = noticeText(code);
+  flash_ = table::noticeWord(code);
 }
 
 void TableGuest::acked(std::uint32_t key) {
@@ -260,12 +240,11 @@ void TableGuest::askWhole(std::int64_t now_us) {
 }
 
 void TableGuest::relayStatus(bool connected, std::int64_t now_us) {
-  connected_ = connected;
-  if (!connected) {
-    status_ = kReconnecting;
-    return;
-  }
-  if (status_ == kReconnecting) status_ = host_ ? "" : "Joining the table...";
+  relay_ = connected ? table::RelayState::Connected : table::RelayState::Reconnecting;
+  if (!connected) return;
+  // The host could not be heard while the relay was gone: its silence
+  // counts from now.
+  heard_us_ = now_us;
   // What was sent meanwhile may be lost: join again for the whole picture.
   join(now_us);
 }

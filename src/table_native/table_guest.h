@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "runtime/segment.h"
+#include "table/words.h"
 #include "table_native/channel.h"
 #include "table_native/playout.h"
 
@@ -28,9 +30,9 @@ class TableGuest {
   // When service() has something to do without a message; -1: never.
   std::int64_t nextService_us() const;
 
-  // The table's lasting word for this device ("" for none): joining, the
-  // host away, the relay reconnecting.
-  const std::string& status() const { return status_; }
+  // The table's lasting word for this device ("" for none) as the last
+  // service() saw it: joining, the host away or gone, the relay reconnecting.
+  std::string_view status() const { return status_; }
   // A word shown once ("Wait for your turn"); "" for none.
   std::string takeFlash() { return std::exchange(flash_, {}); }
 
@@ -85,9 +87,9 @@ class TableGuest {
   std::vector<Unanswered> unanswered_;
   int seat_ = 0;
   int guest_ = 0;
-  bool connected_ = false;
+  table::RelayState relay_ = table::RelayState::Connecting;
   std::optional<table::Seats> seats_;
-  std::string status_ = "Joining the table...";
+  std::string_view status_ = table::kConnectingWord;
   std::string flash_;
 };
 

@@ -60,7 +60,7 @@ bool TableHost::takesKey(const KeyCode& key, std::int64_t now_us) {
   if (seat == 0) return false;
   if (guestsTurn()) {
     channel_.dropped().unseated += 1;
-    flash_ = "Wait for your turn";
+    flash_ = table::noticeWord(table::NoticeCode::WaitForTurn);
     return true;
   }
   letIn(seat, key, false, now_us);
@@ -91,6 +91,8 @@ void TableHost::deliver(std::int64_t now_us) {
 
 void TableHost::service(std::int64_t now_us) {
   for (Channel::Event& event : channel_.take()) {
+    if (event.connected)
+      relay_ = *event.connected ? table::RelayState::Connected : table::RelayState::Reconnecting;
     if (event.connected && *event.connected) {
       sayHello(now_us);
       showSeats(true, now_us);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "table/frames.h"
 #include "table/outbox.h"
 #include "table/seating.h"
+#include "table/words.h"
 #include "table_native/channel.h"
 
 namespace pp::table_native {
@@ -36,6 +38,8 @@ class TableHost {
   void service(std::int64_t now_us);
   std::int64_t nextService_us(std::int64_t now_us) const;
   std::string takeFlash() { return std::exchange(flash_, {}); }
+  // The table's lasting word for this device ("" for none): the relay's.
+  std::string_view status() const { return table::relayWord(relay_); }
 
   int guests() const { return static_cast<int>(seating_.devices()); }
   // What tests and the benchmark read.
@@ -91,6 +95,7 @@ class TableHost {
   std::int64_t hello_asked_us_ = -1'000'000'000;
   std::optional<table::Seats> seats_shown_;
   std::string flash_;
+  table::RelayState relay_ = table::RelayState::Connecting;
 };
 
 }  // namespace pp::table_native

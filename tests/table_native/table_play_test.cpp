@@ -161,7 +161,7 @@ TEST_F(TableAtTwoWindows, AWholeGameWithTheGuestsPictureTheHostsAtEveryTurnBox) 
 TEST_F(TableAtTwoWindows, TheGuestComesBackToItsSeatAfterTheRelayRestarts) {
   setUp();
   relay_->stop();
-  pump([this] { return guest_->status() == "Reconnecting to the relay..."; },
+  pump([this] { return guest_->status() == table::kReconnectingWord; },
        "the guest seeing the relay go");
   relay_->start();
   pump([this] { return guest_->status().empty(); }, "the guest back at the table");

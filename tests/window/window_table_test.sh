@@ -186,6 +186,7 @@ showsWords "the guest holds seat 2" "$guest_win" "${seats[@]}"
 kill "$relay"
 wait "$relay" 2>/dev/null || true
 showsWords "the relay gone, the guest says so" "$guest_win" "Reconnecting to the relay..."
+showsWords "the relay gone, the host says so too" "$host_win" "Reconnecting to the relay..."
 # A notice of the window's own goes over it for a moment, and then it is back.
 xdotool key --window "$guest_win" F8
 showsWords "the guest's own notice over it" "$guest_win" "Sound muted"

@@ -6,34 +6,27 @@ import { KIND, NOTICE, SEAT } from './wire.js';
 import { bytesOfHex, hex } from './seal.js';
 import { Playout } from './playout.js';
 import { epochMs, NO_PEER } from './channel.js';
+import { RELAY } from './words.js';
 
 const JOIN_AGAIN_MS = 2000;
 // A guest that has sent nothing this long says it is still here.
 const PING_MS = 6000;
-// The host says hello after 5 s of nothing else.
-const HOST_AWAY_MS = 12000;
-// A host not heard this long has made another table (a new tab) or left.
-const HOST_GONE_MS = 30000;
 const RESEND_MS = 1000;
 const MAX_UNANSWERED_KEYS = 64;
 const TONE_MARGIN_US = 40000;
 const TONE_AHEAD_LIMIT_US = 3e6;
 const TICKS_PER_SECOND = 18.2;
 
-const NOTICES = {
-  [NOTICE.waitForTurn]: 'Wait for your turn',
-  [NOTICE.seatTaken]: 'That seat is taken',
-  [NOTICE.hostEndsGame]: 'Only the host can end the game',
-};
-
 export class TableGuest {
   // `page` is the page's console: module(), requestFrame(), tonesQueued();
-  // `memory` keeps the device and its seat for this table across reloads.
-  constructor(page, channel, panel, memory) {
+  // `memory` keeps the device and its seat for this table across reloads;
+  // `words` are the table's (words.js).
+  constructor(page, channel, panel, memory, words) {
     this.page = page;
     this.channel = channel;
     this.panel = panel;
     this.memory = memory;
+    this.words = words;
     this.wire = channel.wire;
     this.host = null;        // the welcoming host's session
     this.hostStartedMs = -Infinity;
@@ -41,6 +34,7 @@ export class TableGuest {
     this.nonce = null;
     this.lastJoinAt = -Infinity;
     this.heardAt = performance.now();
+    this.away = false;       // the host said so, and has said nothing since
     this.frame = -1;         // the last frame shown
     this.accepted = -1;      // the last frame shown or waiting to be
     this.playout = new Playout((frame) => this.show(frame));
@@ -50,7 +44,7 @@ export class TableGuest {
     this.sentAt = -Infinity;
     this.seat = memory.seat;
     this.guestNumber = 0;
-    this.connected = true;
+    this.relay = RELAY.connected;
     this.trace = null;       // a benchmark's: { keys: [], shown: [] }
   }
 
@@ -59,7 +53,7 @@ export class TableGuest {
     this.channel.listen('d.' + this.channel.session, (message, session) => this.read(message, session));
     this.panel.onTake = (seat) => this.toHost(KIND.take, { seat });
     this.panel.onLeave = () => this.leave();
-    this.panel.say('Joining the table…');
+    this.showWord();
     this.join();
     this.timer = setInterval(() => this.tick(), 500);
     addEventListener('pagehide', () => this.toHost(KIND.bye, { forGood: false }));
@@ -87,7 +81,7 @@ export class TableGuest {
   // A key typed (or touched) on this page goes to the host.
   takesKey(key) {
     if (this.unanswered.length >= MAX_UNANSWERED_KEYS) {
-      this.panel.flash('The host has not answered: the key is dropped');
+      this.panel.flash(this.words.keyDropped);
       return true;
     }
     const entry = { number: ++this.keyNumber, key, sentAt: performance.now() };
@@ -185,12 +179,17 @@ export class TableGuest {
   hostHeard() {
     this.heardAt = performance.now();
     this.away = false;
-    this.panel.say(this.connected ? '' : 'Reconnecting to the relay…');
+    this.showWord();
   }
 
   hostAway() {
     this.away = true;
-    this.panel.say('The host is away');
+    this.showWord();
+  }
+
+  // The table's lasting word, as the module decides it.
+  showWord() {
+    this.panel.say(this.words.guestWord(this.relay, this.host !== null, this.away, performance.now() - this.heardAt));
   }
 
   acked(key) {
@@ -271,30 +270,29 @@ export class TableGuest {
       this.join();
       return;
     }
-    this.panel.flash(NOTICES[code]);
+    this.panel.flash(this.words.notice(code));
   }
 
   relayStatus(status) {
-    this.connected = status === 'connected';
-    if (!this.connected) {
-      this.panel.say('Reconnecting to the relay…');
-      return;
-    }
+    const connected = status === 'connected';
+    this.relay = connected ? RELAY.connected : RELAY.reconnecting;
+    // The host could not be heard while the relay was gone: its silence
+    // counts from now.
+    if (connected) this.heardAt = performance.now();
+    this.showWord();
     // What was sent meanwhile may be lost: join again for the whole picture.
-    this.panel.say('');
-    this.join();
+    if (connected) this.join();
   }
 
   tick() {
     const now = performance.now();
+    this.showWord();
     if (!this.host) {
       if (now - this.lastJoinAt > JOIN_AGAIN_MS) this.join();
       return;
     }
     if (this.nonce && now - this.lastJoinAt > JOIN_AGAIN_MS) this.join();
     if (this.frame < 0 && now - this.lastJoinAt > JOIN_AGAIN_MS) this.askWhole();
-    if (now - this.heardAt > HOST_GONE_MS) this.panel.say('The host is gone: ask the host for a new link');
-    else if (this.away || now - this.heardAt > HOST_AWAY_MS) this.panel.say('The host is away');
     if (now - this.sentAt > PING_MS) this.toHost(KIND.ping);
     const oldest = this.unanswered[0];
     if (oldest && now - oldest.sentAt > RESEND_MS) this.resend(now);

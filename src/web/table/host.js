@@ -25,10 +25,12 @@ const hexOfNoPeer = '00'.repeat(NO_PEER.length);
 
 export class TableHost {
   // `game` is the page's console: module(), pushToGame(key).
-  constructor(game, channel, panel) {
+  // `words` are the table's (words.js).
+  constructor(game, channel, panel, words) {
     this.game = game;
     this.channel = channel;
     this.panel = panel;
+    this.words = words;
     this.wire = channel.wire;
     /** @type {string | undefined} the table's link, once it has one */
     this.link = undefined;
@@ -83,7 +85,7 @@ export class TableHost {
     if (seat === 0) return false;
     if (this.guestsTurn()) {
       this.channel.drop('unseated');
-      this.panel.flash('Wait for your turn');
+      this.panel.flash(this.words.notice(NOTICE.waitForTurn));
       return true;
     }
     this.letIn(seat, key);

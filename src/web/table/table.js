@@ -9,6 +9,7 @@ import { TableHost } from './host.js';
 import { TablePanel } from './panel.js';
 import { DeviceKey, importTableKey } from './seal.js';
 import { Wire } from './wire.js';
+import { RELAY, TableWords } from './words.js';
 
 const RELAY_PORT = 8016;
 
@@ -46,10 +47,10 @@ function socketAddress(server) {
   return url.href;
 }
 
-async function connect(panel, onStatus) {
+async function connect(panel, words, onStatus) {
   const { connectRelay } = await import('../relay.js');
   const { servers, inOrder } = await relayServers();
-  panel.say('Connecting to the relay…');
+  panel.say(words.relayWord(RELAY.connecting));
   const relay = await connectRelay(servers, { noRandomize: inOrder, name: 'pawns-parade table' });
   relay.onStatus(onStatus);
   return relay;
@@ -61,27 +62,28 @@ async function connect(panel, onStatus) {
 // host only) and reports itself (report).
 export async function startTable(role, page) {
   const panel = new TablePanel(role);
+  const words = new TableWords(page.ownModule());
   try {
-    return role === 'host' ? await startHost(page, panel) : await startGuest(page, panel);
+    return role === 'host' ? await startHost(page, panel, words) : await startGuest(page, panel, words);
   } catch (error) {
     panel.say('The table cannot start: ' + /** @type {Error} */ (error).message);
     throw error;
   }
 }
 
-async function startHost(page, panel) {
+async function startHost(page, panel, words) {
   const kept = hostedTable();
   const hostKey = (kept && await DeviceKey.restore(kept.hostKey)) || await DeviceKey.make();
   const table = kept && kept.table.id === newTable(hostKey.id).id ? kept.table : newTable(hostKey.id);
   keepHostedTable(table, await hostKey.kept());
   history.replaceState(null, '', location.pathname + location.search + '#host');
   let host = null;
-  const relay = await connect(panel, (status) => {
-    panel.say(status === 'connected' ? '' : 'Reconnecting to the relay…');
+  const relay = await connect(panel, words, (status) => {
+    panel.say(words.relayWord(status === 'connected' ? RELAY.connected : RELAY.reconnecting));
     if (status === 'connected' && host) host.showSeats(true);
   });
   const channel = new Channel(relay, table, await importTableKey(table.key), hostKey, new Wire(page.ownModule()));
-  host = new TableHost(page, channel, panel);
+  host = new TableHost(page, channel, panel, words);
   host.start();
   panel.say('');
   await panel.showLink(joinLink(location.href, table));
@@ -89,16 +91,16 @@ async function startHost(page, panel) {
   return host;
 }
 
-async function startGuest(page, panel) {
+async function startGuest(page, panel, words) {
   const table = tableOfFragment(location.hash);
   if (!table) throw new Error('the link is damaged: ask the host for it again');
   const memory = new GuestMemory(table);
   const deviceKey = (memory.deviceKey && await DeviceKey.restore(memory.deviceKey)) || await DeviceKey.make();
   memory.keepKey(await deviceKey.kept());
   let guest = null;
-  const relay = await connect(panel, (status) => guest && guest.relayStatus(status));
+  const relay = await connect(panel, words, (status) => guest && guest.relayStatus(status));
   const channel = new Channel(relay, table, await importTableKey(table.key), deviceKey, new Wire(page.ownModule()));
-  guest = new TableGuest(page, channel, panel, memory);
+  guest = new TableGuest(page, channel, panel, memory, words);
   guest.start();
   return guest;
 }

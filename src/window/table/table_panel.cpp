@@ -64,6 +64,18 @@ Frame textPanelImage(const std::vector<std::string>& lines, const std::uint8_t f
   return frame;
 }
 
+std::string tableWordGlyphs(std::string_view word) {
+  constexpr std::string_view kEllipsis = "…";
+  std::string glyphs;
+  for (std::size_t at = 0; at < word.size();) {
+    const std::size_t next = std::min(word.find(kEllipsis, at), word.size());
+    for (const KeyCode& code : keysForText(word.substr(at, next - at))) glyphs += code.bytes[0];
+    if (next < word.size()) glyphs += "...";
+    at = next + kEllipsis.size();
+  }
+  return glyphs;
+}
+
 std::vector<std::string> seatLines(const table::Seats& seats, int me) {
   std::vector<std::string> lines;
   for (std::size_t k = 0; k < seats.seats.size(); ++k) {

@@ -19,6 +19,10 @@ std::vector<std::string> wrappedLines(std::string_view text, std::size_t columns
 // Lines of text in the notice's colours, 8 x 16 glyphs of code page 437.
 Frame textPanelImage(const std::vector<std::string>& lines, const std::uint8_t font16[256][16]);
 
+// A word of the table (UTF-8) in code page 437's glyphs; the ellipsis, which
+// they lack, as three dots.
+std::string tableWordGlyphs(std::string_view word);
+
 // The lines of a guest's seats panel: each seat with its name and who holds
 // it, as the page lists them, `me` being this device's guest number.
 std::vector<std::string> seatLines(const table::Seats& seats, int me);

@@ -33,6 +33,25 @@ void tellRefused(const table_native::Dropped& dropped) {
   if (!note.empty()) std::fprintf(stderr, "pawns: %s\n", note.c_str());
 }
 
+// The table's lasting word shows while it holds: again once a notice of the
+// window's own or a flash has gone over it, or it has run out.
+class LastingWord {
+ public:
+  void show(Announcer& announcer, std::string_view word, std::uint64_t now_ms) {
+    const bool changed = word != word_;
+    word_ = word;
+    if (word_.empty()) {
+      if (changed) announcer.withdraw();
+      return;
+    }
+    if (changed || announcer.remaining_ms(now_ms) <= 0)
+      announcer.announce(tableWordGlyphs(word_), now_ms, kStatusShown_ms);
+  }
+
+ private:
+  std::string word_;
+};
+
 std::int64_t wallClock_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::system_clock::now().time_since_epoch())
@@ -66,7 +85,8 @@ class HostedTable final : public WindowTable {
   void service(Announcer& announcer, std::uint64_t now_ms) override {
     host_.service(monotonicMicros());
     const std::string flash = host_.takeFlash();
-    if (!flash.empty()) announcer.announce(flash, now_ms);
+    if (!flash.empty()) announcer.announce(tableWordGlyphs(flash), now_ms);
+    status_.show(announcer, host_.status(), now_ms);
   }
 
   int serviceIn_ms() const override {
@@ -90,6 +110,7 @@ class HostedTable final : public WindowTable {
   Channel channel_;
   table_native::TableHost host_;
   const std::uint8_t (&font16_)[256][16];
+  LastingWord status_;
 };
 
 class JoinedTable final : public WindowTable {
@@ -125,26 +146,13 @@ class JoinedTable final : public WindowTable {
     }
     if (seats_shown_ && guest_.seats() != seats_) showSeats(announcer);
     const std::string flash = guest_.takeFlash();
-    if (!flash.empty()) announcer.announce(flash, now_ms);
-    showStatus(announcer, now_ms);
+    if (!flash.empty()) announcer.announce(tableWordGlyphs(flash), now_ms);
+    status_.show(announcer, guest_.status(), now_ms);
   }
 
   int serviceIn_ms() const override { return untilService_ms(guest_.nextService_us()); }
 
  private:
-  // The table's word shows while it holds: again once a notice of the
-  // window's own or a flash has gone over it, or it has run out.
-  void showStatus(Announcer& announcer, std::uint64_t now_ms) {
-    const bool changed = guest_.status() != status_;
-    status_ = guest_.status();
-    if (status_.empty()) {
-      if (changed) announcer.withdraw();
-      return;
-    }
-    if (changed || announcer.remaining_ms(now_ms) <= 0)
-      announcer.announce(status_, now_ms, kStatusShown_ms);
-  }
-
   void seatKey(const KeyCode& key) {
     const char c = key.bytes[0];
     if (key.length == 1 && c >= '0' && c <= '4') guest_.take(c - '0');
@@ -171,7 +179,7 @@ class JoinedTable final : public WindowTable {
   Channel channel_;
   table_native::TableGuest guest_;
   const std::uint8_t (&font16_)[256][16];
-  std::string status_;
+  LastingWord status_;
   bool seats_shown_ = false;
   bool seats_close_ = false;
   std::optional<table::Seats> seats_;
