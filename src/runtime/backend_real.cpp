@@ -1,5 +1,5 @@
 // The real console: the monotonic clock, sleeping in the system, and a seed
-// from the time of day.
+// from the time of day unless the console fixed one.
 #include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
@@ -33,6 +33,12 @@ std::uint64_t seedFromClocks() {
   return seed;
 }
 
+// A console that fixes the seed (a test) repeats every draw.
+std::uint64_t consoleSeed() {
+  const std::uint64_t fixed = detail::seg().random_seed;
+  return fixed != 0 ? fixed : seedFromClocks();
+}
+
 void waitForKeySignalUntil(std::uint32_t seen, std::int64_t until_us) {
   const std::int64_t left_us = until_us - monotonicMicros();
   if (left_us > 0)
@@ -41,9 +47,13 @@ void waitForKeySignalUntil(std::uint32_t seen, std::int64_t until_us) {
 
 }  // namespace
 
-const Backend kRealConsole{monotonicMicros,          sleepUntil,
-                           seedFromClocks,           kQueueLead_us,
-                           detail::waitForKeySignal, waitForKeySignalUntil,
-                           detail::stopProcess,      nullptr};
+const Backend kRealConsole{monotonicMicros,
+                           sleepUntil,
+                           consoleSeed,
+                           kQueueLead_us,
+                           detail::waitForKeySignal,
+                           waitForKeySignalUntil,
+                           detail::stopProcess,
+                           nullptr};
 
 }  // namespace pp

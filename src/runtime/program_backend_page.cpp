@@ -26,12 +26,6 @@ void sleepInBrowser(std::int64_t when_us) {
   if (wait_us > 0) pp_js_sleep(static_cast<double>(wait_us) / 1000);
 }
 
-// A page that fixes the seed (a test) repeats every draw.
-std::uint64_t pageSeed() {
-  const std::uint64_t fixed = detail::seg().random_seed;
-  return fixed != 0 ? fixed : kRealConsole.seed();
-}
-
 [[noreturn]] void stopInPage(const ProgramStop& stop) {
   switch (stop.kind) {
     case ProgramStop::Kind::ChainTo:
@@ -55,7 +49,7 @@ constexpr std::int64_t kQueueLead_us = 30000;
 // is the page's too.
 const Backend kPageConsole{monotonicMicros,
                            sleepInBrowser,
-                           pageSeed,
+                           kRealConsole.seed,
                            kQueueLead_us,
                            detail::waitForKeySignal,
                            kRealConsole.wait_for_key_until,

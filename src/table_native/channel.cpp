@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "table_native/aead.h"
 #include "table_native/deflate.h"
@@ -53,6 +54,23 @@ std::optional<table::Device> hostDeviceOf(const Table& table) {
   table::Device device{};
   std::copy(id->begin(), id->end(), device.begin());
   return device;
+}
+
+std::string refusedNote(const Dropped& dropped) {
+  const std::pair<int, const char*> kinds[] = {{dropped.malformed, "malformed"},
+                                               {dropped.unauthentic, "unauthentic"},
+                                               {dropped.replayed, "replayed"}};
+  int total = 0;
+  std::string counts;
+  for (const auto& [count, kind] : kinds) {
+    if (count == 0) continue;
+    total += count;
+    counts += (counts.empty() ? "" : ", ") + std::to_string(count) + " " + kind;
+  }
+  if (total == 0) return {};
+  return std::to_string(total) + (total == 1 ? " message" : " messages") +
+         " failed the table's checks and " + (total == 1 ? "was" : "were") + " dropped (" + counts +
+         ")";
 }
 
 Channel::Channel(const Table& table, DeviceKey key, const std::vector<std::string>& servers,

@@ -44,6 +44,11 @@ struct Dropped {
   int stale = 0;
 };
 
+// What a device says, when it leaves its table, of the messages that failed
+// their checks (a fault, or someone tampering); empty when none did. Keys out
+// of turn and messages of an old session are no one's fault.
+std::string refusedNote(const Dropped& dropped);
+
 struct Traffic {
   long messages = 0;
   long bytes = 0;

@@ -26,7 +26,7 @@ int startConsole(int argc, char** argv) {
   if (parsed.action == ParsedOptions::Action::Exit) return parsed.exit_status;
 
   std::string error;
-  const int fd = createSegment(false, 0, &error);
+  const int fd = createSegment(false, static_cast<std::uint64_t>(parsed.options.seed), &error);
   Segment* segment = fd >= 0 ? mapSegment(fd) : nullptr;
   if (segment == nullptr) {
     std::fprintf(stderr, "pawns: %s\n", fd >= 0 ? "cannot map the console memory" : error.c_str());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -94,6 +95,8 @@ struct NumberOption {
 constexpr NumberOption kNumberOptions[] = {
     {"--scale", 1, kMaxWindowScale, &HostOptions::window_scale},
     {"--volume", 0, 100, &HostOptions::volume_percent},
+    // Only for tests, so not in the help: every game of one seed and keys the same.
+    {"--seed", 1, std::numeric_limits<int>::max(), &HostOptions::seed},
 };
 
 struct FlagOption {

@@ -25,6 +25,7 @@ struct HostOptions {
   int volume_percent = 25;
   bool muted = false;
   bool speak = false;  // the voice on from the start
+  int seed = 0;        // a test's fixed seed of the dice; 0: from the clocks
   TableOptions table;
 };
 

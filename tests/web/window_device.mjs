@@ -4,6 +4,7 @@
 //   const x = await startXvfb();
 //   const window = await startWindow(x, ['--relay=...', '--host']);
 //   await window.page.keyboard.press('F7'); await window.nativePicture();
+//   await window.end();  // its exit status; window.errors() what it wrote on stderr
 // `pawns` is PP_PAWNS's program (build/bin/pawns without it) unless given.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
@@ -73,9 +74,15 @@ export async function startWindow(x, options, { pawns = process.env.PP_PAWNS || 
   const env = { ...process.env, DISPLAY: x.display, SDL_AUDIODRIVER: 'dummy', HOME: home,
     XDG_CONFIG_HOME: path.join(home, '.config'), XDG_STATE_HOME: path.join(home, '.state') };
   const child = spawn(path.resolve(pawns), ['--scale=1', ...options],
-    { cwd: home, env, stdio: ['ignore', 'pipe', 'inherit'] });
+    { cwd: home, env, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
+  let errors = '';
   child.stdout.on('data', (chunk) => { output += chunk; });
+  child.stderr.on('data', (chunk) => {
+    errors += chunk;
+    process.stderr.write(chunk);
+  });
+  const exited = new Promise((done) => child.once('exit', (code, signal) => done(signal || code)));
   const xdotool = (...args) => execFileSync('xdotool', args, { env, encoding: 'utf8' }).trim();
   // Its own window: xdotool takes a window of either condition without --all.
   let window = '';
@@ -91,6 +98,7 @@ export async function startWindow(x, options, { pawns = process.env.PP_PAWNS || 
   const keyNames = { ' ': 'space', Enter: 'Return', Escape: 'Escape', F7: 'F7' };
   const device = {
     output: () => output,
+    errors: () => errors,
     window,
     page: { keyboard: { press: async (key) => { xdotool('key', '--window', window, keyNames[key] || key); } } },
     async nativePicture() {
@@ -106,8 +114,15 @@ export async function startWindow(x, options, { pawns = process.env.PP_PAWNS || 
       fs.rmSync(png);
       return { size: `${width}x${height}`, rgba: rgba.toString('base64') };
     },
+    // Closed as a player closes it: its exit status, or its signal's name.
+    async end() {
+      child.kill('SIGTERM');
+      const status = await Promise.race([exited, sleep(WAIT_MS).then(() => 'no end')]);
+      device.stop();
+      return status;
+    },
     stop() {
-      child.kill();
+      if (child.exitCode === null && child.signalCode === null) child.kill();
       fs.rmSync(home, { recursive: true, force: true });
     },
   };

@@ -26,6 +26,7 @@ TEST(HostOptions, AcceptedOptions) {
   EXPECT_EQ(none.options.volume_percent, 25);
   EXPECT_FALSE(none.options.muted);
   EXPECT_FALSE(none.options.speak);  // the voice only when asked for
+  EXPECT_EQ(none.options.seed, 0);   // dice from the clocks
 
   const ParsedOptions all = parse(
       {"--scale=3", "--volume", "0", "--mute", "--fullscreen", "--integer-scaling", "--speak"});
@@ -36,6 +37,11 @@ TEST(HostOptions, AcceptedOptions) {
   EXPECT_TRUE(all.options.fullscreen);
   EXPECT_TRUE(all.options.integer_scaling);
   EXPECT_TRUE(all.options.speak);
+
+  // A test's fixed seed, which players are not offered.
+  EXPECT_EQ(parse({"--seed=12"}).options.seed, 12);
+  EXPECT_EQ(parse({"--seed=0"}).exit_status, 2);
+  EXPECT_EQ(parse({"--help"}).output.find("--seed"), std::string::npos);
 }
 
 TEST(HostOptions, WrongOptionsExitWithStatusTwo) {

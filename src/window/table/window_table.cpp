@@ -27,6 +27,12 @@ int untilService_ms(std::int64_t next_us) {
   return left_us <= 0 ? 0 : static_cast<int>((left_us + 999) / 1000);
 }
 
+// On the terminal when the window leaves its table.
+void tellRefused(const table_native::Dropped& dropped) {
+  const std::string note = table_native::refusedNote(dropped);
+  if (!note.empty()) std::fprintf(stderr, "pawns: %s\n", note.c_str());
+}
+
 // The table's lasting word shows while it holds: again once a notice of the
 // window's own or a flash has gone over it, or it has run out.
 class LastingWord {
@@ -60,6 +66,7 @@ class HostedTable final : public WindowTable {
         channel_(table, std::move(key), place.servers, [this] { wake_.wake(); }),
         host_(segment, channel_, wallClock_ms()),
         font16_(font16) {}
+  ~HostedTable() override { tellRefused(channel_.dropped()); }
 
   void start(Announcer& announcer) {
     // The link is the table's key: it goes to this user only, never to a log.
@@ -113,6 +120,7 @@ class JoinedTable final : public WindowTable {
       : channel_(link.table, DeviceKey::generate(), servers, [this] { wake_.wake(); }),
         guest_(segment, channel_),
         font16_(segment.font16) {}
+  ~JoinedTable() override { tellRefused(channel_.dropped()); }
 
   bool takesKey(const KeyCode& key) override {
     if (seats_shown_) {
