@@ -38,6 +38,10 @@ std::optional<table::PublicKey> carriedKey(const table::Body& body) {
 
 }  // namespace
 
+Table newHostedTable(const table::PublicKey& host_key) {
+  return {base64url(deviceOf(host_key)), randomBytes(kTableKeyBytes)};
+}
+
 table::Device deviceOf(const table::PublicKey& key) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;

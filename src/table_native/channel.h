@@ -25,6 +25,8 @@ namespace pp::table_native {
 // The device id of a public key: the first 16 bytes of its SHA-256.
 table::Device deviceOf(const table::PublicKey& key);
 // A table id is the base64url of its host's device id.
+// A new table of the host with `host_key`, with a random key.
+Table newHostedTable(const table::PublicKey& host_key);
 std::optional<table::Device> hostDeviceOf(const Table& table);
 
 struct Received {

@@ -64,10 +64,6 @@ std::optional<Bytes> fromBase64url(std::string_view text) {
   return bytes;
 }
 
-Table newTable() {
-  return {base64url(randomBytes(kTableIdBytes)), randomBytes(kTableKeyBytes)};
-}
-
 std::string joinLinkText(std::string_view site, const Table& table) {
   const std::size_t hash = site.find('#');
   return std::string(site.substr(0, hash)) + std::string(kFragment) + table.id + "." +

@@ -28,9 +28,6 @@ std::string base64url(ByteView bytes);
 // The bytes of unpadded base64url text; nullopt for any other character.
 std::optional<Bytes> fromBase64url(std::string_view text);
 
-// A new table with a random id and key.
-Table newTable();
-
 // The link of `table` on the page at `site` (any fragment of it dropped).
 std::string joinLinkText(std::string_view site, const Table& table);
 

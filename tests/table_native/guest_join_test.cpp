@@ -19,7 +19,7 @@ TEST(TableGuestJoin, NamesNoHostSessionBeforeAHello) {
   if (natsServerPath().empty()) GTEST_SKIP() << "nats-server is not installed";
   RelayProcess relay;
   DeviceKey host_key = DeviceKey::generate();
-  const Table table{base64url(deviceOf(host_key.publicKey())), randomBytes(kTableKeyBytes)};
+  const Table table = newHostedTable(host_key.publicKey());
   Channel host(table, std::move(host_key), {relay.natsUrl()}, nullptr);
   host.listen("g");
   Channel device(table, DeviceKey::generate(), {relay.natsUrl()}, nullptr);

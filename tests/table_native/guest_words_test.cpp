@@ -28,7 +28,7 @@ class TableGuestWords : public ::testing::Test {
     if (natsServerPath().empty()) GTEST_SKIP() << "nats-server is not installed";
     relay_.emplace();
     DeviceKey key = DeviceKey::generate();
-    const Table table{base64url(deviceOf(key.publicKey())), randomBytes(kTableKeyBytes)};
+    const Table table = newHostedTable(key.publicKey());
     host_ = std::make_unique<Channel>(table, std::move(key), servers(), nullptr);
     host_->listen("g");
     device_ = std::make_unique<Channel>(table, DeviceKey::generate(), servers(), nullptr);

@@ -61,7 +61,7 @@ class TableHostKeyAnswer : public ::testing::TestWithParam<Answer> {
     if (natsServerPath().empty()) GTEST_SKIP() << "nats-server is not installed";
     relay_.emplace();
     DeviceKey key = DeviceKey::generate();
-    const Table table{base64url(deviceOf(key.publicKey())), randomBytes(kTableKeyBytes)};
+    const Table table = newHostedTable(key.publicKey());
     const table::Device host_device = deviceOf(key.publicKey());
     const table::PublicKey host_key = key.publicKey();
     host_channel_ = std::make_unique<Channel>(table, std::move(key), servers(), nullptr);

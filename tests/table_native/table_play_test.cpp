@@ -39,10 +39,6 @@ struct GuestSegment {
   std::unique_ptr<std::byte[]> memory = std::make_unique<std::byte[]>(sizeof(Segment));
 };
 
-Table hostedTable(const DeviceKey& key) {
-  return {base64url(deviceOf(key.publicKey())), randomBytes(kTableKeyBytes)};
-}
-
 class TableAtTwoWindows : public ::testing::Test {
  protected:
   // A machine without nats-server (a package's build) skips these.
@@ -50,7 +46,7 @@ class TableAtTwoWindows : public ::testing::Test {
     if (natsServerPath().empty()) GTEST_SKIP() << "nats-server is not installed";
     relay_.emplace();
     DeviceKey key = DeviceKey::generate();
-    table_ = hostedTable(key);
+    table_ = newHostedTable(key.publicKey());
     host_channel_ = std::make_unique<Channel>(table_, std::move(key), servers(), nullptr);
     guest_channel_ = std::make_unique<Channel>(table_, DeviceKey::generate(), servers(), nullptr);
     console_.start("PAWNS", folder_.str());

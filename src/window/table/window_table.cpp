@@ -192,8 +192,7 @@ std::unique_ptr<WindowTable> hostTable(Segment& segment, const TablePlace& place
                                        const std::uint8_t (&font16)[256][16]) {
   DeviceKey key = DeviceKey::generate();
   // The table's id names its host's key, so no one else can speak as host.
-  table_native::Table table{table_native::base64url(table_native::deviceOf(key.publicKey())),
-                            table_native::randomBytes(table_native::kTableKeyBytes)};
+  table_native::Table table = table_native::newHostedTable(key.publicKey());
   auto hosted =
       std::make_unique<HostedTable>(segment, place, std::move(key), std::move(table), font16);
   hosted->start(announcer);
