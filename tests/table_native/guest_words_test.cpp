@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "bare_segment.h"
 #include "relay_process.h"
 #include "table/words.h"
 #include "table_native/channel.h"
@@ -32,9 +33,7 @@ class TableGuestWords : public ::testing::Test {
     host_ = std::make_unique<Channel>(table, std::move(key), servers(), nullptr);
     host_->listen("g");
     device_ = std::make_unique<Channel>(table, DeviceKey::generate(), servers(), nullptr);
-    std::string error;
-    ASSERT_TRUE(initSegment(segment_.get(), false, 0, &error)) << error;
-    guest_ = std::make_unique<TableGuest>(*reinterpret_cast<Segment*>(segment_.get()), *device_);
+    guest_ = std::make_unique<TableGuest>(segment_.segment(), *device_);
   }
 
   std::vector<std::string> servers() const { return {relay_->natsUrl()}; }
@@ -74,7 +73,7 @@ class TableGuestWords : public ::testing::Test {
   std::optional<RelayProcess> relay_;
   std::unique_ptr<Channel> host_;
   std::unique_ptr<Channel> device_;
-  std::unique_ptr<std::byte[]> segment_ = std::make_unique<std::byte[]>(sizeof(Segment));
+  BareSegment segment_;
   std::unique_ptr<TableGuest> guest_;
 };
 

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bare_segment.h"
 #include "relay_process.h"
 #include "table_native/channel.h"
 #include "table_native/table_guest.h"
@@ -25,16 +26,6 @@ namespace {
 
 constexpr int kGuestSeat = 2;
 constexpr std::int64_t kMoment_us = 1'000;
-
-// A segment that is no console's.
-struct BareSegment {
-  BareSegment() {
-    std::string error;
-    if (!initSegment(memory.get(), false, 0, &error)) throw std::runtime_error(error);
-  }
-  Segment& segment() { return *reinterpret_cast<Segment*>(memory.get()); }
-  std::unique_ptr<std::byte[]> memory = std::make_unique<std::byte[]>(sizeof(Segment));
-};
 
 void waitFor(Segment& s, bool waiting) {
   s.waiting_for_key.store(waiting ? 1 : 0);

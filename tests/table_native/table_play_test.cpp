@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "bare_segment.h"
 #include "console/table_seats.h"
 #include "relay_process.h"
 #include "support/scripted_player.h"
@@ -28,16 +29,6 @@ constexpr int kGuestSeat = 2;
 KeyCode keyOf(char c) {
   return KeyCode{1, {c, 0}};
 }
-
-// A segment that is no console's, as a guest window has.
-struct GuestSegment {
-  GuestSegment() {
-    std::string error;
-    if (!initSegment(memory.get(), false, 0, &error)) throw std::runtime_error(error);
-  }
-  Segment& segment() { return *reinterpret_cast<Segment*>(memory.get()); }
-  std::unique_ptr<std::byte[]> memory = std::make_unique<std::byte[]>(sizeof(Segment));
-};
 
 class TableAtTwoWindows : public ::testing::Test {
  protected:
@@ -116,7 +107,7 @@ class TableAtTwoWindows : public ::testing::Test {
   Table table_;
   std::unique_ptr<Channel> host_channel_;
   std::unique_ptr<Channel> guest_channel_;
-  GuestSegment guest_segment_;
+  BareSegment guest_segment_;
   std::unique_ptr<TableHost> host_;
   std::unique_ptr<TableGuest> guest_;
 };
