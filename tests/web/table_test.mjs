@@ -12,6 +12,7 @@ import { WAIT_MS, tableDevices } from './table_devices.mjs';
 
 const [site, chromiumPath] = process.argv.slice(2);
 const NAMES = ['Ann', 'Bob', 'Cat'];
+const PHONE = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
 
 const web = browserTests(site, chromiumPath);
 // The relay takes the pages of the test's site only, as a real one its site's.
@@ -77,8 +78,7 @@ test('a key from a device without the seat is kept from the game, and that devic
 test('a guest on a phone plays its turns with the touch keys of the host\'s screen', async () => {
   const relay = await startSiteRelay();
   try {
-    const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
-    const { host, guest, devices } = await twoPlayerTable(relay.urls, phone);
+    const { host, guest, devices } = await twoPlayerTable(relay.urls, PHONE);
     for (let turn = 0; turn < 3; ++turn) {
       await untilTurnOf(host, devices, 2);
       await samePictures(host, [guest], `Bob's turn box ${turn}`);
@@ -390,8 +390,7 @@ test('the guests of a host that made a new table in a new tab are told to ask fo
 test('a guest on a phone is offered no keys in the other players\' turns', async () => {
   const relay = await startSiteRelay();
   try {
-    const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
-    const { host, guest, devices } = await twoPlayerTable(relay.urls, phone);
+    const { host, guest, devices } = await twoPlayerTable(relay.urls, PHONE);
     await untilTurnOf(host, devices, 1);
     await samePictures(host, [guest], "Ann's turn box");
     await guest.page.waitForFunction(() => window.pawnsConsole.screen()?.id === 'turn', null, { timeout: WAIT_MS });
